@@ -1,0 +1,196 @@
+// The engine: objects, scenes, time, the frame loop and the services the
+// game reaches through it. One engine exists at a time; Engine::Get() finds it.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device.h"
+#include "gameobject.h"
+#include "host.h"
+#include "input.h"
+#include "sequence.h"
+#include "tween.h"
+
+namespace racer {
+
+class Prefs;
+class Resources;
+class AudioSystem;
+class EventSystem;
+class RenderModel;
+class Gui;
+
+struct Time {
+  float timeScale = 1;
+  float deltaTime = 0;          // scaled, capped
+  float unscaledDeltaTime = 0;  // real, capped
+  double time = 0;              // scaled game time since start
+  double realtimeSinceStartup = 0;
+  float fixedDeltaTime = 0.02f;
+  float maximumDeltaTime = 1.0f / 3.0f;
+  uint64_t frameCount = 0;
+  bool inFixedStep = false;
+};
+
+struct Screen {
+  int width = 1280;
+  int height = 720;
+  float dpi = 96;
+};
+
+struct SceneInfo {
+  std::string name;
+  int buildIndex = -1;
+  std::function<void(Engine&)> build;  // creates the scene's objects
+};
+
+struct EngineConfig {
+  std::string dataDir;        // where the preferences store lives; empty: in memory
+  std::string assetDir;       // empty: the built-in search
+  std::string language;       // system language as the platform spells it
+  uint64_t seed = 1;
+  std::shared_ptr<ClockSource> clock;  // null: system clock
+  bool headless = true;
+};
+
+class Engine {
+ public:
+  static constexpr int kPersistentScene = -1;
+
+  explicit Engine(EngineConfig config);
+  ~Engine();
+  static Engine& Get();
+  static bool Exists();
+
+  // ---- objects ----
+  GameObject* CreateObject(const std::string& name, bool ui = false, Transform* parent = nullptr);
+  // Deferred to the end of the frame (or after `delay` seconds of game time).
+  void Destroy(Object* o, float delay = 0);
+  void DestroyImmediate(Object* o);
+  void DontDestroyOnLoad(GameObject* go);
+  // "Name" finds an active object by name anywhere; "/A/B" or "A/B" a path from a root.
+  GameObject* Find(std::string_view nameOrPath) const;
+  GameObject* FindWithTag(const std::string& tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
+  Component* FindObjectOfType(const ClassInfo& cls, bool includeInactive = false) const;
+  std::vector<Component*> FindObjectsOfType(const ClassInfo& cls, bool includeInactive = false) const;
+  template <class T> T* FindObjectOfType(bool includeInactive = false) const {
+    return static_cast<T*>(FindObjectOfType(T::StaticClass(), includeInactive));
+  }
+  template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Component* c : FindObjectsOfType(T::StaticClass(), includeInactive)) out.push_back(static_cast<T*>(c));
+    return out;
+  }
+  // Roots of the loaded scene first, then the objects that survive loads.
+  std::vector<GameObject*> RootObjects() const;
+  size_t objectCount() const { return objects_.size(); }
+
+  // ---- scenes ----
+  void RegisterScene(SceneInfo scene);
+  const std::vector<SceneInfo>& scenes() const { return sceneList_; }
+  // Takes effect at the start of the next frame. False for an unknown scene.
+  bool LoadScene(const std::string& name);
+  bool LoadScene(int buildIndex);
+  const std::string& sceneName() const { return sceneName_; }
+  int sceneBuildIndex() const { return sceneIndex_; }
+  int sceneHandle() const { return sceneHandle_; }
+  // Scene-loaded notification, after the new scene's objects exist.
+  int OnSceneLoaded(std::function<void(const std::string&, int)> f);
+  void RemoveSceneLoaded(int id);
+
+  // ---- time and loop ----
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Screen& screen() { return screen_; }
+  ClockSource& clock() { return *clock_; }
+  DateTime Now() { return clock_->LocalNow(); }
+  // Runs one frame that advances real time by realDt seconds.
+  void Frame(double realDt);
+  // Measures real time from the clock source and runs a frame.
+  void Frame();
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  // Called once per frame after every step (before rendering).
+  std::function<void()> onFrameEnd;
+
+  // ---- host ----
+  void SetHost(std::unique_ptr<Host> host);
+  Host& host() { return *host_; }
+  void PostMessage(HostMessage m) { messages_.push_back(std::move(m)); }
+  // Delivers a message now to the active object named m.object.
+  void DeliverMessage(const HostMessage& m);
+
+  // ---- services ----
+  Prefs& prefs() { return *prefs_; }
+  Input& input() { return input_; }
+  Random& random() { return random_; }
+  Resources& resources() { return *resources_; }
+  AudioSystem& audio() { return *audio_; }
+  EventSystem& events() { return *events_; }
+  TweenManager& tweens() { return tweens_; }
+  SequenceScheduler& sequences() { return sequences_; }
+  Gui& gui() { return *gui_; }
+  const std::string& systemLanguage() const { return config_.language; }
+  const EngineConfig& config() const { return config_; }
+
+  // Process-wide game singletons register how to forget themselves when an
+  // engine ends, so that every test starts from a fresh process state.
+  static void AtEngineEnd(std::function<void()> reset);
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+  void ApplyPendingLoad();
+  void RunStarts();
+  void ProcessDestroys();
+  void DestroyNow(GameObject* go);
+  void DestroyComponentNow(Component* c);
+  void Register(Component* c);
+  void Unregister(Component* c);
+  template <class F> void ForEachBehaviour(F&& f);
+
+  EngineConfig config_;
+  std::shared_ptr<ClockSource> clock_;
+  double lastMono_ = -1;
+  Time time_;
+  Screen screen_;
+  double fixedAccumulator_ = 0;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> behaviours_;   // creation order; null when removed
+  std::vector<Component*> pendingStart_;
+  bool behavioursDirty_ = false;
+  uint64_t nextOrder_ = 1;
+  struct DelayedDestroy { std::shared_ptr<Life> life; Object* target; double at; };
+  std::vector<DelayedDestroy> delayed_;
+  std::vector<GameObject*> destroyQueue_;
+  std::vector<Component*> destroyComponentQueue_;
+
+  std::vector<SceneInfo> sceneList_;
+  std::string sceneName_;
+  int sceneIndex_ = -1;
+  int sceneHandle_ = 0;
+  int pendingScene_ = -1;
+  std::map<int, std::function<void(const std::string&, int)>> sceneLoaded_;
+  int nextListener_ = 1;
+
+  std::unique_ptr<Host> host_;
+  std::vector<HostMessage> messages_;
+  std::unique_ptr<Prefs> prefs_;
+  std::unique_ptr<Resources> resources_;
+  std::unique_ptr<AudioSystem> audio_;
+  std::unique_ptr<EventSystem> events_;
+  std::unique_ptr<Gui> gui_;
+  Input input_;
+  Random random_;
+  TweenManager tweens_;
+  SequenceScheduler sequences_;
+  bool quitRequested_ = false;
+  bool inFrame_ = false;
+};
+
+}  // namespace racer

@@ -1,0 +1,68 @@
+// The input model the game reads: named axes, keys, touches and the pointer.
+// Backends (window, automation) feed it; the event system routes the pointer.
+#pragma once
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "math.h"
+
+namespace racer {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vec2 position;      // screen pixels, origin bottom left
+  Vec2 deltaPosition;
+  TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+ public:
+  // ---- what the game reads ----
+  float GetAxis(const std::string& name) const;
+  bool GetKey(const std::string& key) const { return held_.count(key) > 0; }
+  bool GetKeyDown(const std::string& key) const { return down_.count(key) > 0; }
+  bool GetKeyUp(const std::string& key) const { return up_.count(key) > 0; }
+  Vec2 mousePosition() const { return pointer_; }
+  bool GetMouseButton(int b) const { return b == 0 && pointerDown_; }
+  bool GetMouseButtonDown(int b) const { return b == 0 && pointerPressedThisFrame_; }
+  bool GetMouseButtonUp(int b) const { return b == 0 && pointerReleasedThisFrame_; }
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  const Touch& GetTouch(int i) const { return touches_.at(i); }
+  const std::vector<Touch>& touches() const { return touches_; }
+
+  // ---- what backends feed ----
+  void SetAxis(const std::string& name, float v) { axes_[name] = v; }
+  void KeyDown(const std::string& key);
+  void KeyUp(const std::string& key);
+  void PointerDown(Vec2 p);
+  void PointerMove(Vec2 p);
+  void PointerUp(Vec2 p);
+  void TouchEvent(int finger, TouchPhase phase, Vec2 p);  // real extra touches
+  void AddText(const std::string& utf8) { text_ += utf8; }
+  const std::string& textThisFrame() const { return text_; }
+
+  // Frame bookkeeping, by the engine: BeginFrame before the frame's steps,
+  // EndFrame after them.
+  void BeginFrame();
+  void EndFrame();
+  // Pointer transitions of this frame, in order, for the event system.
+  struct PointerEventRec { int kind; Vec2 pos; };  // 0 down, 1 move, 2 up
+  const std::vector<PointerEventRec>& pointerEvents() const { return pointerEvents_; }
+
+ private:
+  std::map<std::string, float> axes_;
+  std::set<std::string> held_, down_, up_;
+  Vec2 pointer_, lastPointer_;
+  bool pointerDown_ = false, pointerPressedThisFrame_ = false, pointerReleasedThisFrame_ = false;
+  std::vector<Touch> touches_;
+  std::vector<Touch> extraTouches_;
+  std::vector<PointerEventRec> pointerEvents_, pending_;
+  std::string text_;
+  Vec2 mouseDelta_;
+};
+
+}  // namespace racer

@@ -1,0 +1,28 @@
+// Info and error lines, to standard error and to whoever listens (automation).
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace racer {
+
+enum class LogLevel { Info, Error };
+
+namespace Log {
+void Info(std::string_view text);
+void Error(std::string_view text);
+void Write(LogLevel level, std::string_view text);
+// Listeners get every line; returns an id for RemoveListener.
+int AddListener(std::function<void(LogLevel, const std::string&)> f);
+void RemoveListener(int id);
+// Standard error output can be silenced (tests keep it quiet).
+void SetStderr(bool on);
+}  // namespace Log
+
+// Runs f; a GameError or any other exception is logged as an error line
+// naming `where`, and the caller goes on. This is the one boundary at which a
+// failing handler ends: button handlers, frame steps, sequence steps, tween
+// callbacks and host messages all run inside it.
+bool Guarded(std::string_view where, const std::function<void()>& f);
+
+}  // namespace racer

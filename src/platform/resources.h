@@ -1,0 +1,90 @@
+// Resources by path: templates (object trees as data), pictures and sounds.
+// "UI/Canvas" -> assets/UI/Canvas.json, "Sounds/Button" -> assets/Sounds/Button.wav,
+// pictures -> assets/<path>.png or a picture made in code and registered.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gameobject.h"
+
+namespace racer {
+
+struct Texture {
+  std::string name;
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;  // width*height*4, first row at the bottom
+  uint32_t version = 1;       // bumped when pixels change, for the GPU copy
+  bool filterLinear = true;
+  bool isRenderTarget = false;
+  uintptr_t gpu = 0;          // backend handle
+};
+using TexturePtr = std::shared_ptr<Texture>;
+
+struct Sprite {
+  std::string name;
+  TexturePtr texture;
+  Rect rect;                 // pixels within the texture
+  float border[4] = {0, 0, 0, 0};  // left, bottom, right, top (nine-slice)
+  float pixelsPerUnit = 100;
+  Vec2 nativeSize() const { return {rect.width, rect.height}; }
+};
+
+struct AudioClip {
+  std::string name;
+  int sampleRate = 44100;
+  int channels = 1;
+  std::vector<float> samples;  // interleaved, -1..1
+  float length() const {
+    return sampleRate > 0 && channels > 0 ? static_cast<float>(samples.size() / channels) / sampleRate : 0;
+  }
+};
+
+struct TemplateData;  // parsed template, opaque outside resources.cpp
+
+class Resources {
+ public:
+  explicit Resources(std::string assetDir);
+  ~Resources();
+  const std::string& assetDir() const { return assetDir_; }
+
+  // A template instantiated as an object tree: components created, fields
+  // bound, then every component awoken. Null (and an error line naming the
+  // file and field) when the template is missing or malformed.
+  GameObject* Instantiate(const std::string& path, Transform* parent = nullptr);
+  bool HasTemplate(const std::string& path);
+
+  SpritePtr LoadSprite(const std::string& path);   // null when missing
+  ClipPtr LoadClip(const std::string& path);       // null when missing
+  // Pictures and clips made in code register under a path.
+  void RegisterSprite(const std::string& path, SpritePtr s);
+  void RegisterClip(const std::string& path, ClipPtr c);
+  void RegisterSpriteMaker(std::function<SpritePtr(const std::string& path)> maker);
+  // Extra roots searched before assetDir (asset packs).
+  void AddSearchRoot(const std::string& dir);
+  // Reads assets/<path> as text; false when absent.
+  bool ReadText(const std::string& relativePath, std::string& out) const;
+  std::string Locate(const std::string& relativePath) const;  // "" when absent
+
+ private:
+  std::string assetDir_;
+  std::vector<std::string> roots_;
+  std::map<std::string, std::shared_ptr<TemplateData>> templates_;
+  std::map<std::string, SpritePtr> sprites_;
+  std::map<std::string, ClipPtr> clips_;
+  std::vector<std::function<SpritePtr(const std::string&)>> makers_;
+};
+
+// Finds the assets folder: $RACER_ASSETS, next to the executable
+// (../share/racer/assets, ./assets), or the source tree.
+std::string DefaultAssetDir();
+
+// PNG and WAV files.
+TexturePtr DecodePng(const std::string& file, std::string& error);
+bool EncodePng(const std::string& file, int w, int h, const uint8_t* rgbaTopRowFirst, std::string& error);
+ClipPtr DecodeWav(const std::string& file, std::string& error);
+
+}  // namespace racer

@@ -1,0 +1,2 @@
+#include "catalog.h"
+namespace racer::art { void AddBackgrounds(Catalog&) {} }

@@ -1,0 +1,103 @@
+// racer_art: draws every interface picture of the game into a folder.
+//
+//   racer_art <out-dir> [--only name[,name...]] [--sheet file.png]
+//
+// Writes <name>.png for each picture and sprites.json with the nine-slice
+// borders. Output is deterministic: same code, same bytes.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "catalog.h"
+#include "contact_sheet.h"
+
+using namespace racer::art;
+
+static std::set<std::string> SplitNames(const std::string& s) {
+  std::set<std::string> out;
+  std::stringstream ss(s);
+  for (std::string item; std::getline(ss, item, ',');)
+    if (!item.empty()) out.insert(item);
+  return out;
+}
+
+static bool WriteBorders(const Catalog& cat, const std::filesystem::path& file) {
+  std::ofstream out(file);
+  if (!out) return false;
+  out << "{\n";
+  bool first = true;
+  for (const auto& p : cat) {
+    if (!p.nineSlice()) continue;
+    out << (first ? "" : ",\n") << "  \"" << p.name << "\": {\"border\": [" << p.border[0] << ", " << p.border[1]
+        << ", " << p.border[2] << ", " << p.border[3] << "]}";
+    first = false;
+  }
+  out << "\n}\n";
+  return bool(out);
+}
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: racer_art <out-dir> [--only a,b] [--sheet file.png]\n");
+    return 2;
+  }
+  std::filesystem::path outDir = argv[1];
+  std::set<std::string> only;
+  std::string sheet;
+  for (int i = 2; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = SplitNames(argv[++i]);
+    else if (!std::strcmp(argv[i], "--sheet") && i + 1 < argc) sheet = argv[++i];
+    else {
+      std::fprintf(stderr, "racer_art: unknown argument %s\n", argv[i]);
+      return 2;
+    }
+  }
+
+  Catalog cat;
+  AddFrames(cat);
+  AddButtons(cat);
+  AddGlyphs(cat);
+  AddItems(cat);
+  AddDriving(cat);
+  AddRewards(cat);
+  AddBackgrounds(cat);
+  AddLogo(cat);
+
+  std::error_code ec;
+  std::filesystem::create_directories(outDir, ec);
+  std::vector<std::pair<const Picture*, Canvas>> drawn;
+  int failures = 0;
+  for (const auto& p : cat) {
+    if (!only.empty() && !only.count(p.name)) continue;
+    auto t0 = std::chrono::steady_clock::now();
+    Canvas c(p.width, p.height);
+    p.draw(c);
+    std::string error;
+    auto file = outDir / (p.name + ".png");
+    if (!WritePng(file.string(), p.width, p.height, c.ToRGBA8(p.dither), error)) {
+      std::fprintf(stderr, "racer_art: %s\n", error.c_str());
+      ++failures;
+      continue;
+    }
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("%-22s %5dx%-5d %7.0f ms %8ju bytes\n", p.name.c_str(), p.width, p.height, ms,
+                std::uintmax_t(std::filesystem::file_size(file, ec)));
+    if (!sheet.empty()) drawn.emplace_back(&p, std::move(c));
+  }
+  if (only.empty() && !WriteBorders(cat, outDir / "sprites.json")) {
+    std::fprintf(stderr, "racer_art: cannot write sprites.json\n");
+    ++failures;
+  }
+  if (!sheet.empty()) {
+    std::string error;
+    if (!WriteContactSheet(drawn, sheet, error)) {
+      std::fprintf(stderr, "racer_art: %s\n", error.c_str());
+      ++failures;
+    }
+  }
+  return failures ? 1 : 0;
+}
