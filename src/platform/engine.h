@@ -87,6 +87,16 @@ class Engine {
   }
   // Roots of the loaded scene first, then the objects that survive loads.
   std::vector<GameObject*> RootObjects() const;
+  // Every root in creation order (sibling order of the top level).
+  const std::vector<Transform*>& roots() const { return roots_; }
+  // Calls f for every object in hierarchy order (RootObjects order, depth first).
+  void Walk(const std::function<void(GameObject*)>& f, bool includeInactive = true) const;
+
+  // While held, new components wait for their Awake; the last release awakes
+  // them in creation order. Templates hold it while they are built and bound.
+  void HoldAwake() { ++holdAwake_; }
+  void ReleaseAwake();
+  bool HoldingAwake(const Component* c) const;
   size_t objectCount() const { return objects_.size(); }
 
   // ---- scenes ----
@@ -153,6 +163,10 @@ class Engine {
   void Register(Component* c);
   void Unregister(Component* c);
   template <class F> void ForEachBehaviour(F&& f);
+  void AddRoot(Transform* t) { roots_.push_back(t); }
+  void RemoveRoot(Transform* t);
+  void SetRootIndex(Transform* t, int i);
+  void Awaken(Component* c);
 
   EngineConfig config_;
   std::shared_ptr<ClockSource> clock_;
@@ -161,7 +175,10 @@ class Engine {
   Screen screen_;
   double fixedAccumulator_ = 0;
   std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Transform*> roots_;
   std::vector<Component*> behaviours_;   // creation order; null when removed
+  int holdAwake_ = 0;
+  std::vector<Component*> heldAwake_;
   std::vector<Component*> pendingStart_;
   bool behavioursDirty_ = false;
   uint64_t nextOrder_ = 1;

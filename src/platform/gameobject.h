@@ -58,7 +58,7 @@ class Component : public Object {
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable in effect (no OnDisable since)
   bool destroying_ = false;
-  uint64_t order_ = 0;  // creation order, drives update order
+  size_t slot_ = 0;  // index in the engine's behaviour list
 };
 
 class GameObject : public Object {

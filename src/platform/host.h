@@ -7,6 +7,9 @@
 
 namespace racer {
 
+// The object that receives host messages; both sides address it by this name.
+inline constexpr const char* kReceiverObject = "ClientIdeMessage";
+
 struct HostMessage {
   std::string object;  // receiver object name
   std::string method;

@@ -43,7 +43,8 @@ struct AudioClip {
   }
 };
 
-struct TemplateData;  // parsed template, opaque outside resources.cpp
+struct TemplateData;     // parsed template, opaque outside resources.cpp
+struct TemplateBuilder;  // instantiation state, likewise
 
 class Resources {
  public:
@@ -68,8 +69,11 @@ class Resources {
   // Reads assets/<path> as text; false when absent.
   bool ReadText(const std::string& relativePath, std::string& out) const;
   std::string Locate(const std::string& relativePath) const;  // "" when absent
+  // A nested template, built as part of an outer one.
+  GameObject* InstantiateInto(const std::string& path, Transform* parent, TemplateBuilder& b);
 
  private:
+  std::shared_ptr<TemplateData> LoadTemplate(const std::string& path);
   std::string assetDir_;
   std::vector<std::string> roots_;
   std::map<std::string, std::shared_ptr<TemplateData>> templates_;
@@ -86,5 +90,6 @@ std::string DefaultAssetDir();
 TexturePtr DecodePng(const std::string& file, std::string& error);
 bool EncodePng(const std::string& file, int w, int h, const uint8_t* rgbaTopRowFirst, std::string& error);
 ClipPtr DecodeWav(const std::string& file, std::string& error);
+bool EncodeWav(const std::string& file, const AudioClip& clip, std::string& error);  // 16-bit PCM
 
 }  // namespace racer

@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace racer {
@@ -118,8 +119,10 @@ class SequenceScheduler {
  private:
   void Resume(SequenceRecord& r);
   void Finish(SequenceRecord& r);
+  void Sweep();  // frees finished sequences; never one that is running
   std::vector<std::unique_ptr<SequenceRecord>> records_;
   bool ticking_ = false;
+  int depth_ = 0;
 };
 
 }  // namespace racer

@@ -73,6 +73,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool completed_ = false;
   bool killed_ = false;
   int completedLoops_ = 0;
+  bool owned_ = false;  // part of a sequence: the sequence drives it
   std::shared_ptr<Life> target_;
   std::function<void()> onComplete_, onUpdate_;
   friend class TweenSequence;
@@ -154,7 +155,10 @@ TweenPtr LocalMove(Transform* t, Vec3 to, float duration);
 TweenPtr LocalMoveX(Transform* t, float to, float duration);
 TweenPtr LocalMoveY(Transform* t, float to, float duration);
 TweenPtr Move(Transform* t, Vec3 to, float duration);
-TweenPtr LocalRotate(Transform* t, Vec3 eulerTo, float duration);  // goes the long way when asked
+// Euler angles interpolated from the current ones, so turns beyond 360 work.
+TweenPtr LocalRotate(Transform* t, Vec3 eulerTo, float duration);
+// Adds `eulerBy` to the current local rotation over the duration.
+TweenPtr LocalRotateBy(Transform* t, Vec3 eulerBy, float duration);
 TweenPtr Rotate(Transform* t, Vec3 eulerTo, float duration);
 TweenPtr Fade(CanvasGroup* g, float to, float duration);
 // A plain number (DOTween.To): getter, setter, end value.

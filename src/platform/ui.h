@@ -129,129 +129,6 @@ class Text : public Graphic {
   Text() { raycastTarget = false; }
 };
 
-// Colour tints of a control: normal, over, pressed, disabled.
-struct ColorBlock {
-  Color normalColor = Color::White();
-  Color highlightedColor = Color(0.96f, 0.96f, 0.96f, 1);
-  Color pressedColor = Color(0.78f, 0.78f, 0.78f, 1);
-  Color disabledColor = Color(0.78f, 0.78f, 0.78f, 0.5f);
-};
-
-class PointerHandler;
-
-// Anything a pointer can work: interactable flag, tints, a target image.
-class Selectable : public Component {
-  RACER_CLASS(Selectable, Component)
-  bool interactable = true;
-  Ref<Graphic> targetGraphic;
-  ColorBlock colors;
-  bool IsInteractable() const;  // own flag and every opacity group above
-  void Awake() override;
-  void Update() override;  // keeps the tint in step with the state
- protected:
-  bool hovered_ = false, pressed_ = false;
-  friend class EventSystem;
-};
-
-class Button : public Selectable {
-  RACER_CLASS(Button, Selectable)
-  Signal<> onClick;
-  // Clicks through the event system call this; does nothing when not interactable.
-  void Press();
-};
-
-class Toggle : public Selectable {
-  RACER_CLASS(Toggle, Selectable)
-  bool isOn = true;
-  Ref<Graphic> graphic;  // the check mark
-  Signal<bool> onValueChanged;
-  void SetIsOn(bool v);
-  void SetIsOnWithoutNotify(bool v);
-  void Update() override;
-};
-
-enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
-
-class Slider : public Selectable {
-  RACER_CLASS(Slider, Selectable)
-  float minValue = 0;
-  float maxValue = 1;
-  bool wholeNumbers = false;
-  SliderDirection direction = SliderDirection::LeftToRight;
-  Ref<RectTransform> fillRect;
-  Ref<RectTransform> handleRect;
-  Signal<float> onValueChanged;
-
-  float value() const { return value_; }
-  // Clamps (and rounds for whole numbers); notifies only when the value changes.
-  void SetValue(float v);
-  void SetValueWithoutNotify(float v);
-  float normalizedValue() const;
-  void SetNormalizedValue(float n) { SetValue(minValue + (maxValue - minValue) * n); }
-  // Dragging: the pointer's screen position sets the value.
-  void DragTo(Vec2 screen);
-  void LateUpdate() override;  // lays out fill and handle
-
- private:
-  float value_ = 0;
-  float Clamp(float v) const;
-};
-
-class InputField : public Selectable {
-  RACER_CLASS(InputField, Selectable)
-  Ref<Text> textComponent;
-  Ref<Text> placeholder;
-  int characterLimit = 0;  // 0: no limit, counted in characters (not bytes)
-  Signal<std::string> onValueChanged;
-  Signal<std::string> onEndEdit;
-
-  const std::string& text() const { return text_; }
-  void SetText(const std::string& t);               // notifies when changed
-  void SetTextWithoutNotify(const std::string& t);
-  bool focused() const { return focused_; }
-  void Focus();
-  void Unfocus();                                     // ends editing, notifies onEndEdit
-  void TypeText(const std::string& utf8);             // typed characters at the caret
-  void Backspace();
-  float caretBlink = 0;
-  void Update() override;
-
- private:
-  std::string text_;
-  bool focused_ = false;
-  void Refresh();
-};
-
-class ScrollRect : public Component {
-  RACER_CLASS(ScrollRect, Component)
-  Ref<RectTransform> content;
-  Ref<RectTransform> viewport;  // null: this element
-  bool horizontal = false;
-  bool vertical = true;
-  float scrollSensitivity = 40;
-  // 1 top, 0 bottom.
-  float verticalNormalizedPosition() const;
-  void SetVerticalNormalizedPosition(float v);
-  void ScrollBy(float deltaUnits);  // positive moves the content up
-  Signal<Vec2> onValueChanged;
-};
-
-// Clips what its children draw to its rectangle.
-class RectMask : public Component {
-  RACER_CLASS(RectMask, Component)
-};
-
-// Lays children out in a row, column or grid (content of scroll lists).
-class LayoutGroup : public Component {
-  RACER_CLASS(LayoutGroup, Component)
-  int columns = 1;          // 1: a column; 0: a single row
-  Vec2 cellSize{200, 100};
-  Vec2 spacing{10, 10};
-  float padding = 0;
-  bool fitContent = true;   // grow this rectangle to hold every child
-  void LateUpdate() override;
-};
-
 struct PointerEvent {
   Vec2 position;
   Vec2 delta;
@@ -275,6 +152,143 @@ class PointerHandler {
   // the first ancestor (itself included) with a handler that takes it.
   enum Mask { kDown = 1, kUp = 2, kEnter = 4, kExit = 8, kClick = 16, kDrag = 32, kScroll = 64 };
   virtual int HandledEvents() const { return kDown | kUp | kEnter | kExit | kClick; }
+};
+
+
+// Anything a pointer can work: interactable flag, tints, a target image.
+class Selectable : public Component, public PointerHandler {
+  RACER_CLASS(Selectable, Component)
+  bool interactable = true;
+  Ref<Graphic> targetGraphic;
+  // Tints of the target image: normal, under the pointer, pressed, disabled.
+  Color normalColor = Color::White();
+  Color highlightedColor = Color(0.96f, 0.96f, 0.96f, 1);
+  Color pressedColor = Color(0.78f, 0.78f, 0.78f, 1);
+  Color disabledColor = Color(0.6f, 0.6f, 0.6f, 0.6f);
+  void OnPointerDown(const PointerEvent&) override { pressed_ = true; }
+  void OnPointerUp(const PointerEvent&) override { pressed_ = false; }
+  void OnPointerEnter(const PointerEvent&) override { hovered_ = true; }
+  void OnPointerExit(const PointerEvent&) override { hovered_ = false; }
+  int HandledEvents() const override { return kDown | kUp | kEnter | kExit; }
+  bool IsInteractable() const;  // own flag and every opacity group above
+  void Awake() override;
+  void Update() override;  // keeps the tint in step with the state
+ protected:
+  bool hovered_ = false, pressed_ = false;
+  friend class EventSystem;
+};
+
+class Button : public Selectable {
+  RACER_CLASS(Button, Selectable)
+  Signal<> onClick;
+  // Clicks through the event system call this; does nothing when not interactable.
+  void Press();
+  void OnPointerClick(const PointerEvent&) override { Press(); }
+  int HandledEvents() const override { return Selectable::HandledEvents() | kClick; }
+};
+
+class Toggle : public Selectable {
+  RACER_CLASS(Toggle, Selectable)
+  bool isOn = true;
+  Ref<Graphic> graphic;  // the check mark
+  Signal<bool> onValueChanged;
+  void SetIsOn(bool v);
+  void SetIsOnWithoutNotify(bool v);
+  void Update() override;
+  void OnPointerClick(const PointerEvent&) override;
+  int HandledEvents() const override { return Selectable::HandledEvents() | kClick; }
+};
+
+enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+
+class Slider : public Selectable {
+  RACER_CLASS(Slider, Selectable)
+  float minValue = 0;
+  float maxValue = 1;
+  bool wholeNumbers = false;
+  SliderDirection direction = SliderDirection::LeftToRight;
+  Ref<RectTransform> fillRect;
+  Ref<RectTransform> handleRect;
+  Signal<float> onValueChanged;
+
+  float value() const { return value_; }
+  // Clamps (and rounds for whole numbers); notifies only when the value changes.
+  void SetValue(float v);
+  void SetValueWithoutNotify(float v);
+  float normalizedValue() const;
+  void SetNormalizedValue(float n) { SetValue(minValue + (maxValue - minValue) * n); }
+  // Dragging: the pointer's screen position sets the value.
+  void DragTo(Vec2 screen);
+  void LateUpdate() override;  // lays out fill and handle
+  void OnPointerDown(const PointerEvent& e) override;
+  void OnDrag(const PointerEvent& e) override { DragTo(e.position); }
+  int HandledEvents() const override { return Selectable::HandledEvents() | kDrag; }
+
+  float value_ = 0;  // read with value(), written with SetValue()
+ private:
+  float Clamp(float v) const;
+};
+
+class InputField : public Selectable {
+  RACER_CLASS(InputField, Selectable)
+  Ref<Text> textComponent;
+  Ref<Text> placeholder;
+  int characterLimit = 0;  // 0: no limit, counted in characters (not bytes)
+  Signal<std::string> onValueChanged;
+  Signal<std::string> onEndEdit;
+
+  const std::string& text() const { return text_; }
+  void SetText(const std::string& t);               // notifies when changed
+  void SetTextWithoutNotify(const std::string& t);
+  bool focused() const { return focused_; }
+  void Focus();
+  void Unfocus();                                     // ends editing, notifies onEndEdit
+  void TypeText(const std::string& utf8);             // typed characters at the caret
+  void Backspace();
+  float caretBlink = 0;
+  void Update() override;
+  void OnPointerClick(const PointerEvent&) override { Focus(); }
+  int HandledEvents() const override { return Selectable::HandledEvents() | kClick; }
+  void OnDisable() override { focused_ = false; }
+
+  std::string text_;  // read with text(), written with SetText()
+ private:
+  bool focused_ = false;
+  void Refresh();
+};
+
+class ScrollRect : public Component, public PointerHandler {
+  RACER_CLASS(ScrollRect, Component)
+  Ref<RectTransform> content;
+  Ref<RectTransform> viewport;  // null: this element
+  bool horizontal = false;
+  bool vertical = true;
+  float scrollSensitivity = 40;
+  // 1 top, 0 bottom.
+  float verticalNormalizedPosition() const;
+  void SetVerticalNormalizedPosition(float v);
+  void ScrollBy(float deltaUnits);  // positive moves the content up
+  Signal<Vec2> onValueChanged;
+  void OnDrag(const PointerEvent& e) override;
+  void OnScroll(const PointerEvent&, float amount) override { ScrollBy(-amount * scrollSensitivity); }
+  int HandledEvents() const override { return kDrag | kScroll; }
+  float ScrollableHeight() const;
+};
+
+// Clips what its children draw to its rectangle.
+class RectMask : public Component {
+  RACER_CLASS(RectMask, Component)
+};
+
+// Lays children out in a row, column or grid (content of scroll lists).
+class LayoutGroup : public Component {
+  RACER_CLASS(LayoutGroup, Component)
+  int columns = 1;          // 1: a column; 0: a single row
+  Vec2 cellSize{200, 100};
+  Vec2 spacing{10, 10};
+  float padding = 0;
+  bool fitContent = true;   // grow this rectangle to hold every child
+  void LateUpdate() override;
 };
 
 // Routes pointer down, up, enter, exit, click (and drag, scroll) to the

@@ -1,0 +1,586 @@
+#include "app/automation.h"
+
+#include <cmath>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "platform/engine.h"
+#include "platform/fieldio.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/ui.h"
+
+namespace racer {
+using nlohmann::json;
+
+std::string HostEvent(const std::string& method, const std::string& param) {
+  return json{{"event", "host"}, {"method", method}, {"param", param}}.dump();
+}
+
+void ClientHost::Invoke(const std::string& method, const std::string& parameter) {
+  emit_(HostEvent(method, parameter));
+}
+
+bool ClientHost::InvokeNoArgs(const std::string& method) {
+  emit_(json{{"event", "host"}, {"method", method}, {"param", nullptr}}.dump());
+  return true;
+}
+
+ReportingHost::ReportingHost(std::unique_ptr<Host> inner, std::function<void(const std::string&)> emit)
+    : inner_(std::move(inner)), emit_(std::move(emit)) {
+  inner_->post = [this](HostMessage m) {
+    if (post) post(std::move(m));
+  };
+}
+void ReportingHost::Invoke(const std::string& method, const std::string& parameter) {
+  emit_(HostEvent(method, parameter));
+  inner_->Invoke(method, parameter);
+}
+bool ReportingHost::InvokeNoArgs(const std::string& method) {
+  emit_(json{{"event", "host"}, {"method", method}, {"param", nullptr}}.dump());
+  return inner_->InvokeNoArgs(method);
+}
+void ReportingHost::Poll(double dt) { inner_->Poll(dt); }
+
+namespace {
+
+// What a target names: an object, or a plain value held in a field.
+struct Resolved {
+  GameObject* object = nullptr;
+  bool isValue = false;
+  json value;
+};
+
+json Vec(Vec3 v) { return json::array({v.x, v.y, v.z}); }
+json Vec(Vec2 v) { return json::array({v.x, v.y}); }
+json Col(Color c) { return json::array({c.r, c.g, c.b, c.a}); }
+
+GameObject* CarrierOf(Object* o) {
+  if (!o) return nullptr;
+  if (auto* g = dynamic_cast<GameObject*>(o)) return g;
+  if (auto* c = dynamic_cast<Component*>(o)) return c->gameObject();
+  return nullptr;
+}
+
+}  // namespace
+
+struct AutomationSession::Impl {
+  Engine& engine;
+  ManualClock& clock;
+  double dt;
+  std::function<void(const std::string&)> out;
+  AutomationSession* self;
+  int logListener = 0;
+  int sceneListener = 0;
+  bool quitReported = false;
+
+  void Frame() {
+    clock.Advance(dt);
+    if (self->runFrame) self->runFrame();
+    else engine.Frame(dt);
+    if (engine.quitRequested() && !quitReported) {
+      quitReported = true;
+      out(json{{"event", "quit"}}.dump());
+    }
+  }
+
+  // The live object carrying an instance of the class.
+  Object* Instance(const ClassInfo& cls) {
+    if (cls.instance) return cls.instance();
+    if (Component* c = engine.FindObjectOfType(cls, false)) return c;
+    return engine.FindObjectOfType(cls, true);
+  }
+
+  bool Resolve(const std::string& target, Resolved& r, std::string& error) {
+    size_t i = 0;
+    Object* holder = nullptr;
+    if (target.empty()) {
+      error = "empty target";
+      return false;
+    }
+    auto readName = [&] {
+      size_t start = i;
+      while (i < target.size() && target[i] != '.' && target[i] != '/' && target[i] != '#' && target[i] != '[') ++i;
+      return target.substr(start, i - start);
+    };
+    GameObject* go = nullptr;
+    if (target[0] == '/') {
+      // A path from a root; '#' steps may follow.
+      size_t hash = target.find('#');
+      std::string path = target.substr(0, hash);
+      go = engine.Find(path);
+      if (!go) {
+        error = "no object at " + path;
+        return false;
+      }
+      i = hash == std::string::npos ? target.size() : hash;
+    } else {
+      std::string cls = readName();
+      const ClassInfo* info = ClassInfo::Find(cls);
+      if (!info) {
+        error = "unknown class " + cls;
+        return false;
+      }
+      holder = Instance(*info);
+      if (!holder) {
+        error = "no live " + cls;
+        return false;
+      }
+      go = CarrierOf(holder);
+      if (i < target.size() && target[i] == '.') {
+        ++i;
+        std::string field = readName();
+        const FieldInfo* f = holder->GetClass().FindField(field);
+        if (!f) {
+          error = cls + " has no field " + field;
+          return false;
+        }
+        void* p = f->address(holder);
+        if (f->kind == FieldKind::RefList || f->kind == FieldKind::StringList || f->kind == FieldKind::IntList ||
+            f->kind == FieldKind::FloatList || f->kind == FieldKind::SpriteList || f->kind == FieldKind::ClipList) {
+          if (i < target.size() && target[i] == '[') {
+            size_t close = target.find(']', i);
+            if (close == std::string::npos) {
+              error = "missing ]";
+              return false;
+            }
+            std::string num = target.substr(i + 1, close - i - 1);
+            i = close + 1;
+            char* end = nullptr;
+            long idx = std::strtol(num.c_str(), &end, 10);
+            if (num.empty() || *end) {
+              error = "bad index " + num;
+              return false;
+            }
+            if (f->kind == FieldKind::RefList) {
+              if (idx < 0 || static_cast<size_t>(idx) >= f->refOps->size(p)) {
+                error = cls + "." + field + "[" + num + "] is out of range";
+                return false;
+              }
+              go = CarrierOf(f->refOps->getAt(p, static_cast<size_t>(idx)));
+              if (!go) {
+                error = cls + "." + field + "[" + num + "] is null";
+                return false;
+              }
+            } else {
+              json list = ReadField(holder, *f);
+              if (idx < 0 || static_cast<size_t>(idx) >= list.size()) {
+                error = cls + "." + field + "[" + num + "] is out of range";
+                return false;
+              }
+              r.isValue = true;
+              r.value = list[static_cast<size_t>(idx)];
+              return i == target.size() || (error = "nothing follows a plain value", false);
+            }
+          } else {
+            r.isValue = true;
+            r.value = ReadField(holder, *f);
+            return i == target.size() || (error = "nothing follows a plain value", false);
+          }
+        } else if (f->kind == FieldKind::Ref) {
+          go = CarrierOf(f->refOps->get(p));
+          if (!go) {
+            error = cls + "." + field + " is null";
+            return false;
+          }
+        } else {
+          r.isValue = true;
+          r.value = ReadField(holder, *f);
+          return i == target.size() || (error = "nothing follows a plain value", false);
+        }
+      }
+    }
+    // Steps: #k (child k) and /Name (child by name).
+    while (i < target.size()) {
+      if (!go) {
+        error = "no object";
+        return false;
+      }
+      char c = target[i++];
+      if (c == '#') {
+        size_t start = i;
+        while (i < target.size() && std::isdigit(static_cast<unsigned char>(target[i]))) ++i;
+        if (start == i) {
+          error = "# needs a child number";
+          return false;
+        }
+        int k = std::stoi(target.substr(start, i - start));
+        Transform* t = go->transform()->GetChild(k);
+        if (!t) {
+          error = go->name + " has no child " + std::to_string(k);
+          return false;
+        }
+        go = t->gameObject();
+      } else if (c == '/') {
+        std::string name = readName();
+        Transform* t = go->transform()->Find(name);
+        if (!t) {
+          error = go->name + " has no child " + name;
+          return false;
+        }
+        go = t->gameObject();
+      } else {
+        error = std::string("unexpected '") + c + "' in target";
+        return false;
+      }
+    }
+    if (!go) {
+      error = "target names no object";
+      return false;
+    }
+    r.object = go;
+    return true;
+  }
+
+  json Node(GameObject* go, bool tree) {
+    json n;
+    n["name"] = go->name;
+    n["path"] = go->transform()->Path();
+    n["activeSelf"] = go->activeSelf();
+    n["active"] = go->activeInHierarchy();
+    json comps = json::array();
+    for (auto& c : go->components()) comps.push_back(c->GetClass().name);
+    n["components"] = comps;
+    if (auto* t = go->GetComponent<Text>()) n["text"] = t->text;
+    if (auto* s = go->GetComponent<Selectable>()) n["interactable"] = s->IsInteractable();
+    if (auto* s = go->GetComponent<Slider>()) n["value"] = s->value();
+    else if (auto* tg = go->GetComponent<Toggle>()) n["value"] = tg->isOn;
+    else if (auto* in = go->GetComponent<InputField>()) n["value"] = in->text();
+    if (auto* im = go->GetComponent<Image>()) {
+      n["fill"] = im->fillAmount;
+      n["sprite"] = im->sprite ? json(im->sprite->name) : json(nullptr);
+    }
+    if (auto* g = go->GetComponent<Graphic>()) {
+      n["color"] = Col(g->color);
+      n["enabled"] = g->enabled();
+    }
+    if (dynamic_cast<RectTransform*>(go->transform()) || go->GetComponent<CanvasGroup>())
+      n["alpha"] = EffectiveAlpha(go);
+    n["scale"] = Vec(go->transform()->localScale());
+    n["position"] = Vec(go->transform()->localPosition());
+    if (auto* rt = dynamic_cast<RectTransform*>(go->transform())) {
+      n["anchoredPosition"] = Vec(rt->anchoredPosition);
+      n["offsetMin"] = Vec(rt->offsetMin());
+      n["offsetMax"] = Vec(rt->offsetMax());
+    }
+    if (tree) {
+      json kids = json::array();
+      for (Transform* t : go->transform()->children()) kids.push_back(Node(t->gameObject(), true));
+      n["children"] = kids;
+    }
+    return n;
+  }
+
+  Vec2 Centre(GameObject* go) {
+    auto* rt = dynamic_cast<RectTransform*>(go->transform());
+    Vec2 local = rt ? rt->rect().center() : Vec2{};
+    Vec3 w = go->transform()->TransformPoint({local.x, local.y, 0});
+    return {w.x, w.y};
+  }
+
+  json Prefs(bool saved) {
+    json p = json::object();
+    auto add = [&](const std::string& k, const racer::Prefs::Value& v) {
+      switch (racer::Prefs::KindOf(v)) {
+        case racer::Prefs::Kind::Int: p[k] = {{"kind", "int"}, {"value", std::get<int32_t>(v)}}; break;
+        case racer::Prefs::Kind::Float: p[k] = {{"kind", "float"}, {"value", std::get<float>(v)}}; break;
+        case racer::Prefs::Kind::String: p[k] = {{"kind", "string"}, {"value", std::get<std::string>(v)}}; break;
+      }
+    };
+    if (saved)
+      for (auto& [k, v] : engine.prefs().ReadSaved()) add(k, v);
+    else
+      for (auto& [k, v] : engine.prefs().All()) add(k, v);
+    return p;
+  }
+
+  std::string LanguageName() {
+    // The game's current language, when the game has a language manager.
+    if (const ClassInfo* lm = ClassInfo::Find("LanguageManager"))
+      if (const FieldInfo* f = lm->FindField("mLanguage"); f && f->isStatic) {
+        json v = ReadField(nullptr, *f);
+        if (v == "Chinese") return "zh";
+        if (v == "English") return "en";
+      }
+    return engine.systemLanguage();
+  }
+
+  json Command(const json& c, std::string& error) {
+    json reply = {{"ok", true}};
+    std::string cmd = c.value("cmd", "");
+    auto need = [&](const char* key, bool (json::*is)() const noexcept) {
+      if (!c.contains(key) || !(c[key].*is)()) {
+        error = std::string("\"") + key + "\" missing or of the wrong kind";
+        return false;
+      }
+      return true;
+    };
+    if (cmd == "step") {
+      int frames = 1;
+      if (c.contains("frames")) {
+        if (!c["frames"].is_number_integer() || c["frames"].get<int64_t>() < 0) {
+          error = "\"frames\" must be a whole number";
+          return nullptr;
+        }
+        frames = c["frames"].get<int>();
+      }
+      for (int k = 0; k < frames; ++k) Frame();
+    } else if (cmd == "wait") {
+      if (!need("seconds", &json::is_number)) return nullptr;
+      double s = c["seconds"].get<double>();
+      if (s < 0 || s > 86400) {
+        error = "\"seconds\" out of range";
+        return nullptr;
+      }
+      double start = engine.time().realtimeSinceStartup;
+      while (engine.time().realtimeSinceStartup - start < s - 1e-9) Frame();
+    } else if (cmd == "clock") {
+      if (c.contains("set")) {
+        DateTime t;
+        if (!c["set"].is_string() || !DateTime::ParseIso(c["set"].get<std::string>(), t)) {
+          error = "\"set\" must be an ISO local time like 2026-12-23T10:00:00";
+          return nullptr;
+        }
+        clock.SetWall(t);
+      } else if (c.contains("add")) {
+        if (!c["add"].is_number()) {
+          error = "\"add\" must be a number of seconds";
+          return nullptr;
+        }
+        clock.AddWall(c["add"].get<double>());
+      } else {
+        error = "clock needs \"set\" or \"add\"";
+        return nullptr;
+      }
+      reply["now"] = clock.LocalNow().Iso();
+      return reply;
+    } else if (cmd == "tap") {
+      if (!need("target", &json::is_string)) return nullptr;
+      Resolved r;
+      if (!Resolve(c["target"], r, error)) return nullptr;
+      if (r.isValue) {
+        error = "a plain value cannot be tapped";
+        return nullptr;
+      }
+      Vec2 p = Centre(r.object);
+      GameObject* hit = engine.events().Raycast(p);
+      engine.input().PointerDown(p);
+      engine.input().PointerUp(p);
+      Frame();
+      reply["hit"] = hit ? json(hit->transform()->Path()) : json(nullptr);
+      return reply;
+    } else if (cmd == "set") {
+      if (!need("target", &json::is_string) || !c.contains("value")) {
+        if (error.empty()) error = "\"value\" missing";
+        return nullptr;
+      }
+      Resolved r;
+      if (!Resolve(c["target"], r, error)) return nullptr;
+      if (r.isValue) {
+        error = "set works on sliders and text inputs";
+        return nullptr;
+      }
+      if (auto* s = r.object->GetComponent<Slider>()) {
+        if (!c["value"].is_number()) {
+          error = "a slider takes a number";
+          return nullptr;
+        }
+        if (!s->IsInteractable()) {
+          error = "the slider is not interactable";
+          return nullptr;
+        }
+        s->SetValue(c["value"].get<float>());
+      } else if (auto* in = r.object->GetComponent<InputField>()) {
+        if (!c["value"].is_string()) {
+          error = "a text input takes a string";
+          return nullptr;
+        }
+        if (!in->IsInteractable()) {
+          error = "the text input is not interactable";
+          return nullptr;
+        }
+        in->SetText(c["value"].get<std::string>());
+        in->onEndEdit.Invoke(in->text());
+      } else {
+        error = r.object->name + " is neither a slider nor a text input";
+        return nullptr;
+      }
+      Frame();
+    } else if (cmd == "pointer") {
+      if (!need("action", &json::is_string) || !need("x", &json::is_number) || !need("y", &json::is_number))
+        return nullptr;
+      Vec2 p{c["x"].get<float>(), c["y"].get<float>()};
+      std::string a = c["action"];
+      if (a == "down") engine.input().PointerDown(p);
+      else if (a == "move") engine.input().PointerMove(p);
+      else if (a == "up") engine.input().PointerUp(p);
+      else {
+        error = "action must be down, move or up";
+        return nullptr;
+      }
+      Frame();
+    } else if (cmd == "key") {
+      if (!need("key", &json::is_string) || !need("action", &json::is_string)) return nullptr;
+      std::string a = c["action"];
+      if (a == "down") engine.input().KeyDown(c["key"]);
+      else if (a == "up") engine.input().KeyUp(c["key"]);
+      else {
+        error = "action must be down or up";
+        return nullptr;
+      }
+      Frame();
+    } else if (cmd == "axis") {
+      if (!need("name", &json::is_string) || !need("value", &json::is_number)) return nullptr;
+      engine.input().SetAxis(c["name"], c["value"].get<float>());
+      Frame();
+    } else if (cmd == "message") {
+      if (!need("method", &json::is_string)) return nullptr;
+      std::string arg;
+      if (c.contains("arg")) {
+        if (c["arg"].is_string()) arg = c["arg"];
+        else if (!c["arg"].is_null()) arg = c["arg"].dump();
+      }
+      engine.PostMessage({kReceiverObject, c["method"], arg});
+      Frame();
+    } else if (cmd == "query" || cmd == "tree") {
+      if (!need("target", &json::is_string)) return nullptr;
+      Resolved r;
+      if (!Resolve(c["target"], r, error)) return nullptr;
+      reply["node"] = r.isValue ? json{{"value", r.value}} : Node(r.object, cmd == "tree");
+      return reply;
+    } else if (cmd == "panels") {
+      json list = json::array();
+      // Panels: the panel behaviours on the root canvas, in creation order.
+      const ClassInfo* base = ClassInfo::Find("BasePanel");
+      const ClassInfo* ui = ClassInfo::Find("UIManager");
+      if (base && ui && ui->instance) {
+        if (const FieldInfo* f = ui->FindField("panelOrder"))
+          for (auto& name : ReadField(ui->instance(), *f)) {
+            json entry = {{"name", name}};
+            const ClassInfo* pc = ClassInfo::Find(name.get<std::string>());
+            Component* pnl = pc ? engine.FindObjectOfType(*pc, true) : nullptr;
+            entry["active"] = pnl && pnl->gameObject()->activeInHierarchy();
+            bool closing = false;
+            if (pnl)
+              if (const FieldInfo* cf = pnl->GetClass().FindField("closing")) closing = ReadField(pnl, *cf) == true;
+            entry["closing"] = closing;
+            list.push_back(entry);
+          }
+      }
+      reply["panels"] = list;
+      return reply;
+    } else if (cmd == "prefs") {
+      if (c.contains("set")) {
+        if (!c["set"].is_object()) {
+          error = "\"set\" must be an object";
+          return nullptr;
+        }
+        for (auto& [k, v] : c["set"].items()) {
+          if (v.is_number_integer()) {
+            auto x = v.get<int64_t>();
+            if (x < INT32_MIN || x > INT32_MAX) {
+              error = k + ": not a 32-bit integer";
+              return nullptr;
+            }
+            engine.prefs().SetInt(k, static_cast<int32_t>(x));
+          } else if (v.is_number()) engine.prefs().SetFloat(k, v.get<float>());
+          else if (v.is_object() && v.contains("float") && v["float"].is_number())
+            engine.prefs().SetFloat(k, v["float"].get<float>());
+          else if (v.is_string()) engine.prefs().SetString(k, v.get<std::string>());
+          else {
+            error = k + ": takes an int, a float or a string";
+            return nullptr;
+          }
+        }
+        engine.prefs().Save();
+        return reply;
+      }
+      reply["prefs"] = Prefs(c.value("saved", false));
+      return reply;
+    } else if (cmd == "state") {
+      reply["scene"] = engine.sceneName();
+      reply["buildIndex"] = engine.sceneBuildIndex();
+      reply["timeScale"] = engine.time().timeScale;
+      reply["frame"] = engine.time().frameCount;
+      reply["time"] = engine.time().time;
+      reply["realtime"] = engine.time().realtimeSinceStartup;
+      reply["now"] = clock.LocalNow().Iso();
+      reply["language"] = LanguageName();
+      return reply;
+    } else if (cmd == "screenshot") {
+      if (!need("file", &json::is_string)) return nullptr;
+      if (!self->screenshot) {
+        error = "no window to take a screenshot of (headless)";
+        return nullptr;
+      }
+      if (!self->screenshot(c["file"], error)) return nullptr;
+      reply["file"] = c["file"];
+      return reply;
+    } else if (cmd == "quit") {
+      return reply;
+    } else {
+      error = cmd.empty() ? "a command needs \"cmd\"" : "unknown command " + cmd;
+      return nullptr;
+    }
+    reply["frame"] = engine.time().frameCount;
+    return reply;
+  }
+};
+
+AutomationSession::AutomationSession(Engine& engine, ManualClock& clock, double dt,
+                                     std::function<void(const std::string&)> out)
+    : impl_(new Impl{engine, clock, dt, std::move(out), this}) {
+  Impl* im = impl_.get();
+  im->logListener = Log::AddListener([im](LogLevel l, const std::string& text) {
+    im->out(json{{"event", "log"}, {"level", l == LogLevel::Error ? "error" : "info"}, {"text", text}}.dump(
+        -1, ' ', false, json::error_handler_t::replace));
+  });
+  im->sceneListener = engine.OnSceneLoaded([im](const std::string& name, int index) {
+    im->out(json{{"event", "scene"}, {"name", name}, {"index", index}}.dump());
+  });
+}
+
+AutomationSession::~AutomationSession() {
+  Log::RemoveListener(impl_->logListener);
+  impl_->engine.RemoveSceneLoaded(impl_->sceneListener);
+}
+
+bool AutomationSession::Handle(const std::string& line) {
+  if (line.find_first_not_of(" \t\r") == std::string::npos) return true;
+  json c = json::parse(line, nullptr, false);
+  json reply;
+  std::string error;
+  bool quit = false;
+  if (c.is_discarded() || !c.is_object()) {
+    error = "not a JSON object";
+  } else {
+    try {
+      reply = impl_->Command(c, error);
+      quit = c.value("cmd", "") == "quit" && error.empty();
+    } catch (const std::exception& e) {
+      error = e.what();
+      reply = nullptr;
+    }
+  }
+  if (!error.empty() || reply.is_null()) reply = {{"ok", false}, {"error", error.empty() ? "failed" : error}};
+  if (quit) {
+    impl_->engine.prefs().Save();
+    if (!impl_->quitReported) impl_->out(json{{"event", "quit"}}.dump());
+  }
+  impl_->out(reply.dump(-1, ' ', false, json::error_handler_t::replace));
+  return !quit && !impl_->engine.quitRequested();
+}
+
+int RunAutomation(Engine& engine, ManualClock& clock, double dt) {
+  AutomationSession s(engine, clock, dt, [](const std::string& l) {
+    std::cout << l << '\n';
+    std::cout.flush();
+  });
+  std::string line;
+  while (std::getline(std::cin, line))
+    if (!s.Handle(line)) return 0;
+  engine.prefs().Save();
+  return 0;
+}
+
+}  // namespace racer

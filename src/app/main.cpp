@@ -1,0 +1,66 @@
+// racer: the desktop game, the headless runner and the automation interface.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "app/automation.h"
+#include "app/options.h"
+#include "app/windowed.h"
+#include "content/build.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+using namespace racer;
+
+int main(int argc, char** argv) {
+  Options opt;
+  std::string error;
+  if (!ParseOptions(argc, argv, opt, error)) {
+    std::fprintf(stderr, "racer: %s\n%s", error.c_str(), UsageText());
+    return 2;
+  }
+  if (opt.help) {
+    std::fputs(UsageText(), stdout);
+    return 0;
+  }
+
+  EngineConfig cfg;
+  cfg.headless = opt.headless;
+  cfg.dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
+  std::error_code ec;
+  std::filesystem::create_directories(cfg.dataDir, ec);
+  cfg.language = opt.lang.empty() ? SystemLanguageFromEnvironment() : opt.lang;
+  cfg.seed = opt.seedGiven ? opt.seed
+                           : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+
+  std::shared_ptr<ManualClock> manual;
+  if (opt.automation) {
+    DateTime start = SystemClock().LocalNow();
+    if (!opt.clock.empty() && !DateTime::ParseIso(opt.clock, start)) {
+      std::fprintf(stderr, "racer: --clock takes a local time like 2026-12-23T10:00:00\n");
+      return 2;
+    }
+    manual = std::make_shared<ManualClock>(start);
+    cfg.clock = manual;
+  }
+
+  Engine engine(cfg);
+  HostChoice host = opt.host.empty() ? (opt.automation ? HostChoice::Client : HostChoice::Desktop)
+                                     : (opt.host == "client" ? HostChoice::Client : HostChoice::Desktop);
+  if (opt.automation) {
+    auto emit = [](const std::string& l) {
+      std::cout << l << '\n';
+      std::cout.flush();
+    };
+    InstallHost(engine, opt, host, emit);
+    SetUpGame(engine);
+    if (opt.headless) return RunAutomation(engine, *manual, opt.dt);
+    return RunAutomationWindowed(engine, opt, *manual);
+  }
+  InstallHost(engine, opt, host, nullptr);
+  SetUpGame(engine);
+  if (opt.headless) return RunHeadless(engine, opt);
+  return RunWindowed(engine, opt);
+}
