@@ -1,0 +1,48 @@
+// Chinese or English, chosen once from the device's system language.
+#pragma once
+#include <array>
+#include <string>
+
+#include "platform/gameobject.h"
+#include "platform/resources.h"
+
+namespace racer {
+
+class Text;
+class Image;
+
+enum class Language : int32_t { English = 0, Chinese = 1 };
+RACER_ENUM(Language, {{0, "English"}, {1, "Chinese"}})
+
+class LanguageManager : public Component {
+  RACER_CLASS(LanguageManager, Component)
+  static Language mLanguage;
+  static bool isLoad;
+  Language initLanguage = Language::Chinese;
+
+  void Awake() override;
+  // Shows the current language on every localised text and picture.
+  static void ChangLanguge();
+  static bool IsChineseSystemLanguage(const std::string& platformSpelling);
+};
+
+class LanguageTextComponent : public Component {
+  RACER_CLASS(LanguageTextComponent, Component)
+  Ref<Text> mText;
+  std::string ChineseText;
+  std::string EnglishText;
+  std::vector<std::string> TextArr{"对", "不", "加载", "戏", "附件", "范围"};
+  std::vector<std::string> TextArr2{"确定", "取消", "加载中", "开始", "配件", "开始射击"};
+  void OnEnable() override;
+  void ChangLanguage(Language language);
+};
+
+class LanguageImageComponent : public Component {
+  RACER_CLASS(LanguageImageComponent, Component)
+  Ref<Image> mImage;
+  SpritePtr ChineseSprite;
+  SpritePtr EnglishSprite;
+  void ChangLanguage(Language language);
+};
+
+}  // namespace racer

@@ -1,0 +1,64 @@
+// Panels: every screen is one, created from "UI/" + its class name, shown,
+// looked up and hidden only through UIManager.
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/gameobject.h"
+
+namespace racer {
+
+class CanvasGroup;
+class BasePanel;
+
+class UIManager : public Object {
+ public:
+  static const ClassInfo& StaticClass();
+  const ClassInfo& GetClass() const override { return StaticClass(); }
+  static UIManager& Instance();
+
+  Ref<Transform> canvasTrans;
+  std::map<std::string, Ref<BasePanel>> panelDic;
+  std::vector<std::string> panelOrder;  // panelDic's keys in creation order (automation "panels")
+
+  template <class T> T* ShowPanel() { return dynamic_cast<T*>(ShowPanel(T::StaticClass())); }
+  template <class T> T* GetPanel() { return dynamic_cast<T*>(GetPanel(T::StaticClass().name)); }
+  template <class T> void HidePanel() { HidePanel(T::StaticClass().name); }
+
+  BasePanel* ShowPanel(const ClassInfo& cls);
+  BasePanel* GetPanel(const std::string& key);
+  void HidePanel(const std::string& key);  // by class name; absent: nothing
+};
+
+class BasePanel : public Component {
+  RACER_CLASS(BasePanel, Component)
+  bool OpenButtnAnime = false;
+  float fadeTime = 1.0f;
+  Ref<RectTransform> rectTransform;
+  Ref<RectTransform> formTransForm;
+  bool IsPortrait = false;
+  std::vector<Ref<Transform>> buttons;
+  Ref<CanvasGroup> canvasGroup;
+  Ref<CanvasGroup> panelCanvasGroup;
+  int32_t hight = 0;
+  int32_t width = 0;
+  std::function<void()> hideCellBack;
+  bool closing = false;  // a hide request is under way (automation "panels")
+
+  virtual void Init() = 0;
+  virtual void ShowPanel();
+  virtual void HidePanel(std::function<void()> cellBack);
+
+  void PanelFadeIn();
+  void PanelFadeOut();
+
+  void Awake() override;  // the creation step
+  void Start() override;  // Init, then ButtonsAnime
+
+ protected:
+  void ButtonsAnime();
+};
+
+}  // namespace racer
