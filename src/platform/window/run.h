@@ -1,0 +1,30 @@
+// The windowed frame loop the desktop game runs: events, one engine frame,
+// drawing, swap, until the player closes the window or the game quits.
+#pragma once
+#include <functional>
+#include <string>
+
+namespace racer {
+
+class Engine;
+class Window;
+
+struct WindowOptions {
+  int width = 1280, height = 720;
+  std::string title = "Racer";
+  bool fullscreen = false;
+  // --screenshot FILE --after SECONDS: a PNG of the window after that much
+  // real time, then the loop ends.
+  std::string screenshotFile;
+  double screenshotAfter = 0;
+  // Runs after each frame is drawn and before it is shown, e.g. for an
+  // automation driver that takes screenshots (Window::Screenshot).
+  std::function<void(Window&)> afterRender;
+};
+
+// Opens the window and loops until quit, then saves the preferences store.
+// Exit status: 0, 1 when no window could be opened, 2 when the requested
+// screenshot could not be written.
+int RunWindowed(Engine& engine, const WindowOptions& options);
+
+}  // namespace racer
