@@ -141,8 +141,10 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::ActivationChanged(bool nowActive) {
-  // Children that are inactive themselves don't change.
-  if (!activeSelf_) return;
+  // A child that is inactive itself stays asleep when its parent activates.
+  // Deactivation must run on the object just switched off (already marked
+  // inactive); on an inactive child it finds nothing enabled and is harmless.
+  if (!activeSelf_ && nowActive) return;
   if (nowActive) {
     for (size_t i = 0; i < components_.size(); ++i) {
       Component* c = components_[i].get();
