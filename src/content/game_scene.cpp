@@ -1,0 +1,11 @@
+// "Game" (build index 2): the driving scene. Its scene script, the car and
+// the level come with the driving work; until then the scene is empty.
+#include "content/scenes.h"
+
+#include "platform/engine.h"
+
+namespace racer {
+
+void BuildGameScene(Engine& engine) { (void)engine; }
+
+}  // namespace racer

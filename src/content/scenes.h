@@ -1,0 +1,23 @@
+// One builder per scene of the build, each in its own file. The build index
+// of each scene and who fills it are listed in docs/scenes.md; build.cpp
+// registers them in that order.
+#pragma once
+
+namespace racer {
+class Engine;
+
+// 0: the first scene. Carries what lives for the whole process (the host
+// receiver, the language manager, the audio player) and the start script.
+void BuildStartScene(Engine& engine);
+// 1: "MainMenu", the menu and the showroom.
+void BuildMainMenuScene(Engine& engine);
+// 2: "Game", the driving scene.
+void BuildGameScene(Engine& engine);
+// 3: "LoadScene", the loading scene on the way into a drive.
+void BuildLoadScene(Engine& engine);
+// 4: "LoadHomeScene", the loading scene on the way back to the menu.
+void BuildLoadHomeScene(Engine& engine);
+// 5: "LoadFromFile", the asset-pack loader's boot scene.
+void BuildPackLoaderScene(Engine& engine);
+
+}  // namespace racer
