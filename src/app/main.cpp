@@ -62,5 +62,5 @@ int main(int argc, char** argv) {
   InstallHost(engine, opt, host, nullptr);
   SetUpGame(engine);
   if (opt.headless) return RunHeadless(engine, opt);
-  return RunWindowed(engine, opt);
+  return RunDesktop(engine, opt);
 }

@@ -18,8 +18,8 @@ void InstallHost(Engine& engine, const Options& opt, HostChoice choice,
 
 // No window: frames in real time until the game quits.
 int RunHeadless(Engine& engine, const Options& opt);
-// The desktop game.
-int RunWindowed(Engine& engine, const Options& opt);
+// The desktop game in a window.
+int RunDesktop(Engine& engine, const Options& opt);
 // Automation commands with a window showing the frames.
 int RunAutomationWindowed(Engine& engine, const Options& opt, ManualClock& clock);
 

@@ -1,12 +1,20 @@
 #include "app/windowed.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <iostream>
+#include <mutex>
 #include <thread>
 
 #include "app/automation.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/audio.h"
+#include "platform/window/run.h"
+#include "platform/window/sdl_audio.h"
+#include "platform/window/window.h"
 
 namespace racer {
 
@@ -34,14 +42,75 @@ int RunHeadless(Engine& engine, const Options& opt) {
   return 0;
 }
 
-int RunWindowed(Engine& engine, const Options& opt) {
-  Log::Error("this build has no window backend yet; running headless");
-  return RunHeadless(engine, opt);
+int RunDesktop(Engine& engine, const Options& opt) {
+  WindowOptions w;
+  w.width = opt.width;
+  w.height = opt.height;
+  w.fullscreen = opt.fullscreen;
+  w.screenshotFile = opt.screenshot;
+  w.screenshotAfter = opt.after;
+  // No audio device is not an error: the game runs silent (and says so).
+  if (auto speakers = OpenSdlAudio()) engine.audio().SetBackend(std::move(speakers));
+  return RunWindowed(engine, w);
 }
 
+// Commands come from standard input on a reader thread; the window keeps
+// drawing the last frame while the driver thinks.
 int RunAutomationWindowed(Engine& engine, const Options& opt, ManualClock& clock) {
-  (void)opt;
-  return RunAutomation(engine, clock, opt.dt);
+  Window window;
+  if (!window.Open(opt.width, opt.height, "Racer")) return 1;
+  std::mutex m;
+  std::deque<std::string> lines;
+  bool eof = false;
+  std::thread reader([&] {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+      std::lock_guard<std::mutex> lock(m);
+      lines.push_back(line);
+    }
+    std::lock_guard<std::mutex> lock(m);
+    eof = true;
+  });
+  reader.detach();  // blocked in a read at exit; the process ends it
+
+  AutomationSession session(engine, clock, opt.dt, [](const std::string& l) {
+    std::cout << l << '\n';
+    std::cout.flush();
+  });
+  bool open = true;
+  session.runFrame = [&] {
+    open = window.PumpEvents(engine) && open;
+    engine.Frame(opt.dt);
+    window.Render(engine);
+    window.Present();
+  };
+  session.screenshot = [&](const std::string& file, std::string& error) { return window.Screenshot(file, error); };
+  while (open) {
+    std::string line;
+    bool have = false, done = false;
+    {
+      std::lock_guard<std::mutex> lock(m);
+      if (!lines.empty()) {
+        line = std::move(lines.front());
+        lines.pop_front();
+        have = true;
+      } else {
+        done = eof;
+      }
+    }
+    if (have) {
+      if (!session.Handle(line)) break;
+      continue;
+    }
+    if (done) break;
+    // Between commands: keep the window alive without advancing the game.
+    open = window.PumpEvents(engine);
+    window.Render(engine);
+    window.Present();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  engine.prefs().Save();
+  return 0;
 }
 
 }  // namespace racer
