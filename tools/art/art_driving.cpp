@@ -36,26 +36,35 @@ void Steering(Canvas& c) {
   c.Fill(Polyline({m + Vec2{-14, 6}, m + Vec2{0, -8}, m + Vec2{14, 6}}, 5), pal::kWhite);
 }
 
-// A metal pedal plate with rubber ribs; `accent` marks gas (green) or brake (red).
-void Pedal(Canvas& c, Box plate, int ribs, bool vertical, kit::ButtonLook accent) {
-  const float r = 26;
-  c.Soft(Rect(plate, r), pal::kShadow.WithAlpha(.55f), 8, {0, 8});
-  c.Fill(Rect(plate, r).Grow(4), pal::kOutline);
-  c.Fill(Rect(plate, r), Linear({0, plate.y0}, {0, plate.y1}, {{0, Hex(0xE3E8F5)}, {.5f, Hex(0xA9B2CC)}, {1, Hex(0x707A9A)}}));
-  Box inner = plate.Inset(16, 26, 16, 30);
-  c.Fill(Rect(inner, 14), Hex(0x1C2038, .9f));
+// A metal pedal plate seen slightly from above (narrower at the top), with
+// rubber ribs; the coloured inner rim tells gas (green) from brake (red).
+void Pedal(Canvas& c, Box plate, int ribs, kit::ButtonLook accent) {
+  const float r = 18, taper = plate.width() * .12f;
+  auto trapezoid = [&](Box b, float t) {
+    return Polygon({{b.x0 + t, b.y0}, {b.x1 - t, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}});
+  };
+  Box core = plate.Inset(r);
+  Shape outer = trapezoid(core, taper).Grow(r);
+  // The hinge arm under the plate.
+  Shape arm = Rect(Box{plate.centre().x - 18, plate.y1 - 30, plate.centre().x + 18, plate.y1 + 14}, 8);
+  c.Soft(outer | arm, pal::kShadow.WithAlpha(.55f), 8, {0, 8});
+  c.Fill(arm.Grow(4), pal::kOutline);
+  c.Fill(arm, Linear({0, plate.y1 - 30}, {0, plate.y1 + 14}, Hex(0x707A9A), Hex(0x3A4166)));
+  c.Fill(outer.Grow(4), pal::kOutline);
+  c.Fill(outer, Linear({0, plate.y0}, {0, plate.y1}, {{0, Hex(0xEEF2FA)}, {.5f, Hex(0xAEB7D0)}, {1, Hex(0x6E7898)}}));
+  c.Fill(outer - outer.Move({0, 3}), pal::kWhite.WithAlpha(.8f));
+  Box inner = core.Inset(10, 14, 10, 12);
+  Shape well = trapezoid(inner, taper * inner.width() / core.width()).Grow(10);
+  c.Fill(well.Grow(4), Linear({0, inner.y0}, {0, inner.y1}, accent.light, accent.dark));
+  c.Fill(well, Hex(0x1C2038));
   for (int i = 0; i < ribs; ++i) {
     float t = (i + .5f) / ribs;
-    Shape rib = vertical ? Rect(Box{inner.x0 + inner.width() * t - 6, inner.y0 + 10, inner.x0 + inner.width() * t + 6,
-                                    inner.y1 - 10}, 6)
-                         : Rect(Box{inner.x0 + 10, inner.y0 + inner.height() * t - 6, inner.x1 - 10,
-                                    inner.y0 + inner.height() * t + 6}, 6);
-    c.Fill(rib, Linear({0, inner.y0}, {0, inner.y1}, Hex(0x5A6388), Hex(0x3A4166)));
-    c.Fill(rib - rib.Move({0, 2}), pal::kWhite.WithAlpha(.25f));
+    float y = Mix(inner.y0 + 4, inner.y1 - 4, t);
+    float half = Mix(inner.width() * .5f - taper * inner.width() / core.width(), inner.width() * .5f, t) - 2;
+    Shape rib = Capsule({inner.centre().x - half, y}, {inner.centre().x + half, y}, 5.5f);
+    c.Fill(rib, Linear({0, y - 6}, {0, y + 6}, Hex(0x6A739A), Hex(0x3A4166)));
+    c.Fill(rib - rib.Move({0, 2}), pal::kWhite.WithAlpha(.3f));
   }
-  Box stripe{plate.x0 + 30, plate.y0 + 9, plate.x1 - 30, plate.y0 + 19};
-  c.Fill(Rect(stripe, 5), Linear({0, stripe.y0}, {0, stripe.y1}, accent.light, accent.base));
-  c.Fill(Rect(plate, r) - Rect(plate.Move({0, 3}), r), pal::kWhite.WithAlpha(.7f));
 }
 
 }  // namespace
@@ -63,10 +72,10 @@ void Pedal(Canvas& c, Box plate, int ribs, bool vertical, kit::ButtonLook accent
 void AddDriving(Catalog& cat) {
   cat.push_back({"steering", 256, 256, {}, false, "driving", Steering});
   cat.push_back({"pedal_gas", 160, 256, {}, false, "driving", [](Canvas& c) {
-                   Pedal(c, Box{14, 8, 146, 240}, 4, true, kit::GreenButton());
+                   Pedal(c, Box{14, 8, 146, 226}, 7, kit::GreenButton());
                  }});
   cat.push_back({"pedal_brake", 224, 224, {}, false, "driving", [](Canvas& c) {
-                   Pedal(c, Box{12, 24, 212, 204}, 4, false, kit::RedButton());
+                   Pedal(c, Box{10, 20, 214, 192}, 5, kit::RedButton());
                  }});
 }
 

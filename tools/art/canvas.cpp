@@ -111,6 +111,48 @@ void Canvas::Draw(const Canvas& o, Vec2 at, float opacity) {
     }
 }
 
+// Maps a target coordinate to the source along one axis of a nine-slice:
+// the two border bands keep their size, the middle stretches.
+static float SliceMap(float t, float targetLen, float srcLen, float b0, float b1) {
+  float scale = std::min(1.f, targetLen / std::max(1.f, b0 + b1));
+  b0 *= scale;
+  b1 *= scale;
+  if (t < b0) return t / scale;
+  if (t > targetLen - b1) return srcLen - (targetLen - t) / scale;
+  float mid = targetLen - b0 - b1, srcMid = srcLen - (b0 + b1) / scale;
+  return b0 / scale + (mid > 0 ? (t - b0) / mid * srcMid : 0);
+}
+
+void Canvas::DrawScaled(const Canvas& o, Box target, const int border[4]) {
+  int x0 = std::max(0, int(target.x0)), y0 = std::max(0, int(target.y0));
+  int x1 = std::min(w_, int(std::ceil(target.x1))), y1 = std::min(h_, int(std::ceil(target.y1)));
+  // Border order is left, bottom, right, top; our rows run top-down.
+  float bl = border ? border[0] : 0, bb = border ? border[1] : 0, br = border ? border[2] : 0, bt = border ? border[3] : 0;
+  auto texel = [&](int x, int y) {
+    x = std::clamp(x, 0, o.w_ - 1);
+    y = std::clamp(y, 0, o.h_ - 1);
+    return &o.px_[(size_t(y) * o.w_ + x) * 4];
+  };
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      float sx = border ? SliceMap(x + .5f - target.x0, target.width(), float(o.w_), bl, br)
+                        : (x + .5f - target.x0) / target.width() * o.w_;
+      float sy = border ? SliceMap(y + .5f - target.y0, target.height(), float(o.h_), bt, bb)
+                        : (y + .5f - target.y0) / target.height() * o.h_;
+      // Bilinear sample, or a box average when shrinking a lot.
+      float fx = sx - .5f, fy = sy - .5f;
+      int ix = int(std::floor(fx)), iy = int(std::floor(fy));
+      float tx = fx - ix, ty = fy - iy;
+      float s[4];
+      for (int k = 0; k < 4; ++k)
+        s[k] = (texel(ix, iy)[k] * (1 - tx) + texel(ix + 1, iy)[k] * tx) * (1 - ty) +
+               (texel(ix, iy + 1)[k] * (1 - tx) + texel(ix + 1, iy + 1)[k] * tx) * ty;
+      float* d = &px_[(size_t(y) * w_ + x) * 4];
+      for (int k = 0; k < 3; ++k) d[k] = s[k] + d[k] * (1 - s[3]);
+      d[3] = s[3] + d[3] * (1 - s[3]);
+    }
+}
+
 Color Canvas::At(int x, int y) const {
   const float* d = &px_[(size_t(y) * w_ + x) * 4];
   if (d[3] <= 0) return {};
@@ -134,35 +176,39 @@ std::vector<unsigned char> Canvas::ToRGBA8(bool dither) const {
   return out;
 }
 
+// The libpng part on its own: setjmp stays away from locals that change.
+static bool EncodeRows(FILE* f, int w, int h, int colorType, const std::vector<unsigned char>& rows, int stride) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_compression_level(png, 9);
+  png_set_IHDR(png, info, w, h, 8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < h; ++y) png_write_row(png, &rows[size_t(y) * stride]);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
 bool WritePng(const std::string& path, int w, int h, const std::vector<unsigned char>& rgba, std::string& error) {
   bool opaque = true;
   for (size_t i = 3; i < rgba.size(); i += 4)
     if (rgba[i] != 255) { opaque = false; break; }
-  int channels = opaque ? 3 : 4;
+  const int channels = opaque ? 3 : 4;
   std::vector<unsigned char> rows(size_t(w) * h * channels);
   for (size_t i = 0, n = size_t(w) * h; i < n; ++i)
     for (int k = 0; k < channels; ++k) rows[i * channels + k] = rgba[i * 4 + k];
 
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) { error = "cannot open " + path; return false; }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    error = "libpng failed writing " + path;
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_compression_level(png, 9);
-  png_set_IHDR(png, info, w, h, 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < h; ++y) png_write_row(png, &rows[size_t(y) * w * channels]);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(f);
-  return true;
+  bool ok = EncodeRows(f, w, h, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, rows, w * channels);
+  ok = (std::fclose(f) == 0) && ok;
+  if (!ok) error = "libpng failed writing " + path;
+  return ok;
 }
 
 }  // namespace racer::art

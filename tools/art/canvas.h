@@ -35,6 +35,9 @@ class Canvas {
   void Paint(const racer::art::Paint& p, Blend mode = Blend::Over);
   // Places another picture at an offset.
   void Draw(const Canvas& other, Vec2 at, float opacity = 1.f);
+  // Draws another picture resampled into `target`, as the engine would draw
+  // a sprite; with a border (left, bottom, right, top) it slices nine ways.
+  void DrawScaled(const Canvas& other, Box target, const int border[4] = nullptr);
 
   Color At(int x, int y) const;  // straight alpha
   // 8-bit straight-alpha RGBA, first row on top. `dither` breaks up banding

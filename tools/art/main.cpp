@@ -1,19 +1,23 @@
 // racer_art: draws every interface picture of the game into a folder.
 //
-//   racer_art <out-dir> [--only name[,name...]] [--sheet file.png]
+//   racer_art <out-dir> [--only name[,name...]] [--sheet file.png] [--mockups dir]
+//   racer_art --list      (the picture table of docs/style.md, in Markdown)
 //
 // Writes <name>.png for each picture and sprites.json with the nine-slice
-// borders. Output is deterministic: same code, same bytes.
+// borders. Output is deterministic: same code, same bytes. --sheet and
+// --mockups write review pages that are not part of the game.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
 #include "catalog.h"
 #include "contact_sheet.h"
+#include "mockup.h"
 
 using namespace racer::art;
 
@@ -40,23 +44,7 @@ static bool WriteBorders(const Catalog& cat, const std::filesystem::path& file) 
   return bool(out);
 }
 
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: racer_art <out-dir> [--only a,b] [--sheet file.png]\n");
-    return 2;
-  }
-  std::filesystem::path outDir = argv[1];
-  std::set<std::string> only;
-  std::string sheet;
-  for (int i = 2; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = SplitNames(argv[++i]);
-    else if (!std::strcmp(argv[i], "--sheet") && i + 1 < argc) sheet = argv[++i];
-    else {
-      std::fprintf(stderr, "racer_art: unknown argument %s\n", argv[i]);
-      return 2;
-    }
-  }
-
+static Catalog MakeCatalog() {
   Catalog cat;
   AddFrames(cat);
   AddButtons(cat);
@@ -66,7 +54,42 @@ int main(int argc, char** argv) {
   AddRewards(cat);
   AddBackgrounds(cat);
   AddLogo(cat);
+  return cat;
+}
 
+static void PrintTable(const Catalog& cat) {
+  std::printf("| Picture | Size | Nine-slice border (l, b, r, t) | Family |\n|---|---|---|---|\n");
+  for (const auto& p : cat) {
+    std::string border = p.nineSlice() ? std::to_string(p.border[0]) + ", " + std::to_string(p.border[1]) + ", " +
+                                             std::to_string(p.border[2]) + ", " + std::to_string(p.border[3])
+                                       : "-";
+    std::printf("| `%s` | %dx%d | %s | %s |\n", p.name.c_str(), p.width, p.height, border.c_str(), p.family.c_str());
+  }
+}
+
+int main(int argc, char** argv) {
+  if (argc == 2 && !std::strcmp(argv[1], "--list")) {
+    PrintTable(MakeCatalog());
+    return 0;
+  }
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: racer_art <out-dir> [--only a,b] [--sheet file.png] [--mockups dir] | --list\n");
+    return 2;
+  }
+  std::filesystem::path outDir = argv[1];
+  std::set<std::string> only;
+  std::string sheet, mockups;
+  for (int i = 2; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = SplitNames(argv[++i]);
+    else if (!std::strcmp(argv[i], "--sheet") && i + 1 < argc) sheet = argv[++i];
+    else if (!std::strcmp(argv[i], "--mockups") && i + 1 < argc) mockups = argv[++i];
+    else {
+      std::fprintf(stderr, "racer_art: unknown argument %s\n", argv[i]);
+      return 2;
+    }
+  }
+
+  const Catalog cat = MakeCatalog();
   std::error_code ec;
   std::filesystem::create_directories(outDir, ec);
   std::vector<std::pair<const Picture*, Canvas>> drawn;
@@ -86,7 +109,7 @@ int main(int argc, char** argv) {
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     std::printf("%-22s %5dx%-5d %7.0f ms %8ju bytes\n", p.name.c_str(), p.width, p.height, ms,
                 std::uintmax_t(std::filesystem::file_size(file, ec)));
-    if (!sheet.empty()) drawn.emplace_back(&p, std::move(c));
+    if (!sheet.empty() || !mockups.empty()) drawn.emplace_back(&p, std::move(c));
   }
   if (only.empty() && !WriteBorders(cat, outDir / "sprites.json")) {
     std::fprintf(stderr, "racer_art: cannot write sprites.json\n");
@@ -95,6 +118,15 @@ int main(int argc, char** argv) {
   if (!sheet.empty()) {
     std::string error;
     if (!WriteContactSheet(drawn, sheet, error)) {
+      std::fprintf(stderr, "racer_art: %s\n", error.c_str());
+      ++failures;
+    }
+  }
+  if (!mockups.empty()) {
+    std::map<std::string, Drawn> byName;
+    for (const auto& [p, c] : drawn) byName[p->name] = {&c, p->nineSlice() ? p->border.data() : nullptr};
+    std::string error;
+    if (!WriteMockups(byName, mockups, error)) {
       std::fprintf(stderr, "racer_art: %s\n", error.c_str());
       ++failures;
     }
