@@ -1,7 +1,8 @@
 // racer_art: draws every interface picture of the game into a folder.
 //
 //   racer_art <out-dir> [--only name[,name...]] [--sheet file.png] [--mockups dir]
-//   racer_art --list      (the picture table of docs/style.md, in Markdown)
+//   racer_art --list          (the picture table of docs/style.md, in Markdown)
+//   racer_art --check <dir>   (are the committed pictures what the code draws?)
 //
 // Writes <name>.png for each picture and sprites.json with the nine-slice
 // borders. Output is deterministic: same code, same bytes. --sheet and
@@ -16,6 +17,7 @@
 #include <sstream>
 
 #include "catalog.h"
+#include "check.h"
 #include "contact_sheet.h"
 #include "mockup.h"
 
@@ -31,16 +33,7 @@ static std::set<std::string> SplitNames(const std::string& s) {
 
 static bool WriteBorders(const Catalog& cat, const std::filesystem::path& file) {
   std::ofstream out(file);
-  if (!out) return false;
-  out << "{\n";
-  bool first = true;
-  for (const auto& p : cat) {
-    if (!p.nineSlice()) continue;
-    out << (first ? "" : ",\n") << "  \"" << p.name << "\": {\"border\": [" << p.border[0] << ", " << p.border[1]
-        << ", " << p.border[2] << ", " << p.border[3] << "]}";
-    first = false;
-  }
-  out << "\n}\n";
+  out << BordersJson(cat);
   return bool(out);
 }
 
@@ -72,8 +65,13 @@ int main(int argc, char** argv) {
     PrintTable(MakeCatalog());
     return 0;
   }
+  if (argc == 3 && !std::strcmp(argv[1], "--check")) {
+    int problems = CheckAssets(MakeCatalog(), argv[2]);
+    if (problems == 0) std::printf("racer_art check: all pictures up to date\n");
+    return problems ? 1 : 0;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: racer_art <out-dir> [--only a,b] [--sheet file.png] [--mockups dir] | --list\n");
+    std::fprintf(stderr, "usage: racer_art <out-dir> [--only a,b] [--sheet file.png] [--mockups dir] | --list | --check <dir>\n");
     return 2;
   }
   std::filesystem::path outDir = argv[1];
