@@ -205,21 +205,23 @@ TEST_F(UiTextTest, GlyphsArePixelAlignedAndSizedForTheScreen) {
     EXPECT_LE(tr.x, 840);
     h1 = std::max(h1, tr.y - bl.y);
   }
-  // The same label on a screen twice as large is rasterised twice as large,
-  // not stretched.
-  engine->screen().width = 2560;
-  engine->screen().height = 1440;
-  Build();
-  auto large = WithColor(Color(1, 1, 1, 1));
-  ASSERT_EQ(large.size(), glyphs.size());
-  float h2 = 0;
-  for (size_t i = 0; i < large.size(); i += 4) {
-    h2 = std::max(h2, large[i + 2].y - large[i].y);
+  // The same label on a larger screen is rasterised larger, one texel per
+  // pixel, not stretched.
+  for (int width : {1920, 2560}) {
+    engine->screen().width = width;
+    engine->screen().height = width * 9 / 16;
+    Build();
+    auto large = WithColor(Color(1, 1, 1, 1));
+    ASSERT_EQ(large.size(), glyphs.size());
+    float h2 = 0;
     const float page = static_cast<float>(renderer.atlas().pageSize());
-    float texelsHigh = (large[i + 2].v - large[i].v) * page;
-    EXPECT_NEAR(texelsHigh, large[i + 2].y - large[i].y, 1e-2);  // one texel per pixel
+    for (size_t i = 0; i < large.size(); i += 4) {
+      h2 = std::max(h2, large[i + 2].y - large[i].y);
+      float texelsHigh = (large[i + 2].v - large[i].v) * page;
+      EXPECT_NEAR(texelsHigh, large[i + 2].y - large[i].y, 1e-2) << width;
+    }
+    EXPECT_NEAR(h2, h1 * width / 1280, 2) << width;
   }
-  EXPECT_NEAR(h2, 2 * h1, 2);
 }
 
 TEST_F(UiTextTest, OutlineDrawsFourCopiesUnderTheText) {

@@ -172,6 +172,12 @@ void GlRenderer::SyncOwnTextures(const UiBatch& batch) {
     const bool hasPixels = t->rgba.size() == static_cast<size_t>(t->width) * t->height * 4;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, std::max(1, t->width), std::max(1, t->height), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, hasPixels && !t->rgba.empty() ? t->rgba.data() : nullptr);
+    // Large pictures are often drawn smaller than they are: mipmaps keep
+    // them from shimmering.
+    if (t->filterLinear && hasPixels && !t->isRenderTarget) {
+      glGenerateMipmap(GL_TEXTURE_2D);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    }
     o.texture = t;
     o.version = t->version;
     o.width = t->width;

@@ -7,19 +7,19 @@
 
 namespace racer {
 
-int GlyphCache::Bucket(float px) {
-  int p = static_cast<int>(std::lround(px));
-  if (p <= 32) return std::max(p, 4);
+int GlyphCache::Bucket(float px, bool exact) {
+  int p = static_cast<int>(std::lround(std::clamp(px, 0.0f, 100000.0f)));
+  if (exact || p <= 32) return std::clamp(p, 4, 256);
   int step = p <= 64 ? 2 : p <= 128 ? 4 : 8;
   return std::min(256, (p + step / 2) / step * step);
 }
 
-const GlyphCache::Entry* GlyphCache::Get(uint32_t glyph, float pixelSize, bool bold) {
+const GlyphCache::Entry* GlyphCache::Get(uint32_t glyph, float pixelSize, bool bold, bool exact) {
   if (generation_ != atlas_.generation()) {
     entries_.clear();
     generation_ = atlas_.generation();
   }
-  int bucket = Bucket(pixelSize);
+  int bucket = Bucket(pixelSize, exact);
   uint64_t key = (static_cast<uint64_t>(glyph) << 10) | (static_cast<uint64_t>(bucket) << 1) | (bold ? 1 : 0);
   auto it = entries_.find(key);
   if (it != entries_.end()) return &it->second;

@@ -1,6 +1,7 @@
 // Glyphs rasterised at the size they appear on screen, kept in the atlas.
-// Sizes are grouped in buckets so that a scale tween does not rasterise
-// every glyph at every intermediate size.
+// Text at rest gets its exact pixel size; text being scaled (a pop-in
+// tween) gets sizes grouped in buckets, so that an animation does not
+// rasterise every glyph at every intermediate size.
 #pragma once
 #include <cstdint>
 #include <unordered_map>
@@ -21,11 +22,12 @@ class GlyphCache {
     int pixelSize = 0;   // the bucket it was rasterised at
   };
   // Null when the atlas has no room left this frame.
-  const Entry* Get(uint32_t glyph, float pixelSize, bool bold);
+  const Entry* Get(uint32_t glyph, float pixelSize, bool bold, bool exact = true);
 
-  // Exact sizes up to 32 px, then steps that stay within about 6% of the
-  // requested size; at most 256 px (larger text scales that bitmap up).
-  static int Bucket(float pixelSize);
+  // Whole pixel sizes from 4 to 256 px (larger text scales that bitmap up).
+  // Not exact: whole sizes up to 32 px, then steps of 2, 4 and 8 px, within
+  // about 6% of the size asked for.
+  static int Bucket(float pixelSize, bool exact);
   size_t size() const { return entries_.size(); }
   Font& font() { return font_; }
 

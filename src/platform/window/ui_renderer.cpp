@@ -61,6 +61,7 @@ struct NodeInfo {
   ClipRect childClip;
   bool inCanvas = false;
   bool worldSpace = false;
+  float canvasScale = 1;  // screen pixels per unit of the root canvas
 };
 
 }  // namespace
@@ -140,6 +141,7 @@ void UiRenderer::Build(Engine& engine, UiBatch& batch) {
     if (auto* canvas = go->GetComponent<Canvas>(); canvas && !n.inCanvas) {
       n.inCanvas = true;
       n.worldSpace = canvas->renderMode == RenderMode::WorldSpace;
+      n.canvasScale = canvas->scaleFactor;
     }
     if (auto* mask = go->GetComponent<RectMask>(); mask && mask->enabled()) {
       if (auto* rt = dynamic_cast<const RectTransform*>(t))
@@ -173,7 +175,10 @@ void UiRenderer::Build(Engine& engine, UiBatch& batch) {
       }
       Rect r = rt->rect();
       if (auto* text = dynamic_cast<Text*>(g)) {
-        Vec2 pen = DrawText(TextDrawOf(*text, alpha), m, r, clip, batch);
+        TextDraw draw = TextDrawOf(*text, alpha);
+        const float canvasScale = parentInfo.inCanvas ? parentInfo.canvasScale : info(rt).canvasScale;
+        draw.atRest = std::fabs(m.scaleY() - canvasScale) <= 1e-3f * canvasScale;
+        Vec2 pen = DrawText(draw, m, r, clip, batch);
         if (text == caretText) DrawCaret(Tinted(*text, alpha), pen, m, clip, focused->caretBlink, batch);
         ++stats_.graphics;
         continue;
@@ -310,7 +315,7 @@ Vec2 UiRenderer::DrawText(const TextDraw& text, const Affine2& m, Rect r, const 
       float baseline = r.y + r.height - (start.y + layout_.Baseline(li));
       for (uint32_t gi = line.first; gi < line.first + line.count; ++gi) {
         const LaidGlyph& g = layout_.glyphs[gi];
-        const GlyphCache::Entry* e = glyphs_->Get(g.glyph, pixelSize, style.bold);
+        const GlyphCache::Entry* e = glyphs_->Get(g.glyph, pixelSize, style.bold, text.atRest);
         if (!e) {
           resetAtlas_ = true;
           continue;

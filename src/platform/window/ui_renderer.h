@@ -55,6 +55,7 @@ class UiRenderer {
     bool bestFit = false;
     Color color = Color::White();    // opacity included
     Color outline = Color::Clear();  // opacity included; alpha 0: none
+    bool atRest = true;  // not scaled against its canvas: rasterise at the exact size
   };
   static TextDraw TextDrawOf(const Text& text, float alpha);
   // Returns the pen's end on the last line (for the caret), local units.
