@@ -95,6 +95,19 @@ class WindowTest : public ::testing::Test {
 TEST_F(WindowTest, DrawsTheInterfaceAndReadsItBack) {
   ImageBox({-320, 0}, {640, 720}, Color(1, 0, 0, 1));         // left half red
   ImageBox({320, 180}, {640, 360}, Color(0, 0, 1, 0.5f));     // top right: blue at half opacity
+  // A picture too large for the atlas draws from its own (mipmapped) texture.
+  auto big = std::make_shared<Texture>();
+  big->width = big->height = 600;
+  big->rgba.resize(600 * 600 * 4);
+  for (size_t i = 0; i < big->rgba.size(); i += 4) {
+    big->rgba[i] = big->rgba[i + 1] = 255;
+    big->rgba[i + 2] = 0;
+    big->rgba[i + 3] = 255;
+  }
+  auto sprite = std::make_shared<Sprite>();
+  sprite->texture = big;
+  sprite->rect = {0, 0, 600, 600};
+  ImageBox({110, -290}, {100, 100}, Color::White())->sprite = sprite;
   GameObject* mask = ImageBox({320, -180}, {200, 100}, Color(0, 0, 0, 0))->gameObject();
   mask->AddComponent<RectMask>();
   ImageBox({0, 0}, {600, 50}, Color(0, 1, 0, 1), mask);      // clipped to 200 wide
@@ -108,7 +121,8 @@ TEST_F(WindowTest, DrawsTheInterfaceAndReadsItBack) {
   ExpectColor(At(*shot, 960, 180), Color(0, 1, 0), "inside the mask");
   ExpectColor(At(*shot, 1100, 180), Color(0, 0, 0), "clipped by the mask");
   ExpectColor(At(*shot, 1000, 250), Color(0, 0, 0), "outside everything");
-  EXPECT_EQ(window.drawCalls(), 2);  // unclipped, then clipped
+  ExpectColor(At(*shot, 750, 70), Color(1, 1, 0), "the large picture");
+  EXPECT_EQ(window.drawCalls(), 3);  // atlas, the large picture, atlas clipped
 }
 
 TEST_F(WindowTest, TextIsDrawnCrispInBothLanguages) {
