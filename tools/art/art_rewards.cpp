@@ -51,17 +51,19 @@ void Wheel(Canvas& c) {
 }
 
 void Pointer(Canvas& c) {
-  // Points down at the wheel's top sector; the pin sits at (80, 70).
-  Vec2 head{80, 70};
-  Shape drop = Circle(head, 52) | Polygon({{34, 96}, {126, 96}, {80, 188}}).Grow(6);
-  c.Soft(drop, pal::kShadow.WithAlpha(.55f), 8, {0, 8});
-  c.Fill(drop.Grow(5), pal::kOutline);
-  c.Fill(drop, Linear({0, 18}, {0, 194}, pal::kGoldLight, pal::kGoldDark));
-  Shape inner = Circle(head, 40) | Polygon({{46, 92}, {114, 92}, {80, 168}}).Grow(4);
-  c.Fill(inner, Linear({0, 30}, {0, 176}, pal::kRedLight, pal::kRedDark));
-  c.Fill(inner & Ellipse(head - Vec2{0, 22}, {40, 20}), pal::kWhite.WithAlpha(.3f));
-  c.Fill(Circle(head, 16).Grow(3), pal::kGoldDeep);
-  c.Fill(Circle(head, 16), Radial(head - Vec2{4, 5}, 18, pal::kWhite, pal::kGoldLight));
+  // An arrow head pointing down at the wheel's top sector, with a jewel on
+  // the pin at (80, 70).
+  Vec2 pin{80, 70};
+  Shape arrow = Polygon({{30, 26}, {130, 26}, {130, 84}, {80, 178}, {30, 84}}).Grow(16);
+  c.Soft(arrow, pal::kShadow.WithAlpha(.55f), 8, {0, 8});
+  c.Fill(arrow.Grow(5), pal::kOutline);
+  c.Fill(arrow, Linear({0, 10}, {0, 194}, pal::kGoldLight, pal::kGoldDark));
+  Shape inner = Polygon({{40, 34}, {120, 34}, {120, 82}, {80, 160}, {40, 82}}).Grow(8);
+  c.Fill(inner, Linear({0, 26}, {0, 168}, pal::kRedLight, pal::kRedDark));
+  c.Fill(inner & HalfPlane({0, 64}, {0, -1}), pal::kWhite.WithAlpha(.22f));
+  c.Fill(arrow - arrow.Move({0, 4}), pal::kWhite.WithAlpha(.6f));
+  c.Fill(Circle(pin, 18).Grow(3), pal::kGoldDeep);
+  c.Fill(Circle(pin, 18), Radial(pin - Vec2{5, 6}, 22, pal::kWhite, pal::kGoldLight));
 }
 
 // A tile of the lucky draw or a nine-grid cell.
