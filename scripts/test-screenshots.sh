@@ -8,8 +8,9 @@ cd "$(dirname "$0")/.."
 
 bin="${RACER_BIN:-}"
 if [ -z "$bin" ]; then
-  for b in build/release/racer build/debug/racer build/asan/racer; do
-    if [ -x "$b" ]; then bin="$b"; break; fi
+  # The most recently built of the presets' binaries.
+  for b in build/debug/racer build/release/racer build/asan/racer; do
+    if [ -x "$b" ] && { [ -z "$bin" ] || [ "$b" -nt "$bin" ]; }; then bin="$b"; fi
   done
 fi
 if [ -z "$bin" ] || [ ! -x "$bin" ]; then

@@ -46,8 +46,9 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
       break;
     }
     window.Present();
-    // Without vertical sync, keep to about 60 frames a second.
-    if (!window.vsync()) {
+    // Without vertical sync (or while minimised, where swaps do not wait),
+    // keep to about 60 frames a second.
+    if (!window.vsync() || window.minimized()) {
       double spent = seconds(frameStart);
       if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
     }

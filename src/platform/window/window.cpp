@@ -297,6 +297,10 @@ void Window::Render(Engine& engine) {
   gl_->DrawUi(batch_, ui_.atlas(), drawW_, drawH_);
 }
 
+bool Window::minimized() const {
+  return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
 void Window::Present() {
   if (window_) SDL_GL_SwapWindow(window_);
 }

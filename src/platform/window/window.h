@@ -50,6 +50,7 @@ class Window {
   int drawableWidth() const { return drawW_; }
   int drawableHeight() const { return drawH_; }
   bool vsync() const { return vsync_; }
+  bool minimized() const;
   // Of the last frame drawn.
   int drawCalls() const { return gl_ ? gl_->drawCalls() : 0; }
   const UiRenderer::Stats& uiStats() const { return ui_.stats(); }
