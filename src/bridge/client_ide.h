@@ -3,6 +3,8 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/gameobject.h"
@@ -107,6 +109,35 @@ void Control(const std::string& name, ChannelCallback callback);
 void Control(const std::string& name, const std::string& parameter, ChannelCallback callback);
 void Control(const std::string& name, PathsCallback callback);
 void Control(const std::string& name, TextCallback callback);
+
+// A lambda without captures also converts to bool, which would make the
+// calls above ambiguous; these send lambdas to the callback overloads.
+template <class F>
+  requires std::is_class_v<std::remove_cvref_t<F>> && std::is_invocable_v<F&, bool>
+void Control(const std::string& name, const std::string& parameter, F&& callback) {
+  Control(name, parameter, VideoCallback(std::forward<F>(callback)));
+}
+template <class F>
+  requires std::is_class_v<std::remove_cvref_t<F>> && std::is_invocable_v<F&, const ChannelObj&>
+void Control(const std::string& name, const std::string& parameter, F&& callback) {
+  Control(name, parameter, ChannelCallback(std::forward<F>(callback)));
+}
+template <class F>
+  requires std::is_class_v<std::remove_cvref_t<F>> && std::is_invocable_v<F&, const ChannelObj&>
+void Control(const std::string& name, F&& callback) {
+  Control(name, ChannelCallback(std::forward<F>(callback)));
+}
+template <class F>
+  requires std::is_class_v<std::remove_cvref_t<F>> && std::is_invocable_v<F&, const std::vector<std::string>&>
+void Control(const std::string& name, F&& callback) {
+  Control(name, PathsCallback(std::forward<F>(callback)));
+}
+template <class F>
+  requires std::is_class_v<std::remove_cvref_t<F>> && std::is_invocable_v<F&, const std::string&> &&
+           (!std::is_convertible_v<F, std::string>)
+void Control(const std::string& name, F&& callback) {
+  Control(name, TextCallback(std::forward<F>(callback)));
+}
 }  // namespace ClientIdeSystem
 
 // The receiver component (its object is named kReceiverObject).
@@ -143,6 +174,10 @@ class ClientIdeMessage : public Component {
   void IconSetActive(const std::string& value);
   void hideIconNavite(const std::string&);
   void callSHowPP(const std::string& j);
+
+ private:
+  // The role holder, shared by all receivers; reads null once it is gone.
+  static Ref<ClientIdeMessage> instance_;
 };
 
 }  // namespace racer

@@ -228,7 +228,11 @@ void Describe(FieldInfo& f) {
     else if constexpr (std::is_same_v<E, float>) f.kind = FieldKind::FloatList;
     else if constexpr (std::is_same_v<E, SpritePtr>) f.kind = FieldKind::SpriteList;
     else if constexpr (std::is_same_v<E, ClipPtr>) f.kind = FieldKind::ClipList;
-    else static_assert(sizeof(E) == 0, "list element kind not supported in field tables");
+    else if constexpr (IsFunction<E>::value) {
+      // A queue of callbacks reads as set while anything waits in it.
+      f.kind = FieldKind::Callback;
+      f.callbackSet = [](void* p) { return !static_cast<T*>(p)->empty(); };
+    } else static_assert(sizeof(E) == 0, "list element kind not supported in field tables");
   } else {
     static_assert(sizeof(T) == 0, "field kind not supported in field tables");
   }

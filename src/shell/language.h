@@ -21,9 +21,13 @@ class LanguageManager : public Component {
   Language initLanguage = Language::Chinese;
 
   void Awake() override;
+  void OnDestroy() override;
   // Shows the current language on every localised text and picture.
   static void ChangLanguge();
   static bool IsChineseSystemLanguage(const std::string& platformSpelling);
+
+ private:
+  bool holdsRole_ = false;
 };
 
 class LanguageTextComponent : public Component {
@@ -42,6 +46,7 @@ class LanguageImageComponent : public Component {
   Ref<Image> mImage;
   SpritePtr ChineseSprite;
   SpritePtr EnglishSprite;
+  void OnEnable() override;
   void ChangLanguage(Language language);
 };
 
