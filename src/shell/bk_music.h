@@ -11,6 +11,11 @@ namespace racer {
 class BKMusic : public Component {
   RACER_CLASS(BKMusic, Component)
   static BKMusic* Instance();
+  // A one-shot on the player in use; nothing when there is none (a panel
+  // built on its own, without the start scene).
+  static void PlayIfAny(const std::string& res);
+  // The player in use; a GameError (ending the handler) when there is none.
+  static BKMusic& Required();
 
   Ref<AudioSource> bkSource;
   std::vector<std::string> talkVoiceRes;

@@ -30,7 +30,14 @@ class UIManager : public Object {
   BasePanel* ShowPanel(const ClassInfo& cls);
   BasePanel* GetPanel(const std::string& key);
   void HidePanel(const std::string& key);  // by class name; absent: nothing
+
+ private:
+  void Forget(const std::string& key);  // drops the registry entry
 };
+
+// The unsafe-area inset of a content frame: in portrait its top edge comes
+// down by safeSize; in landscape both side edges come in by safeSize.
+void ApplySafeArea(RectTransform* frame, bool portrait, int32_t safeSize, int32_t& hight, int32_t& width);
 
 class BasePanel : public Component {
   RACER_CLASS(BasePanel, Component)

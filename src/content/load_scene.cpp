@@ -1,0 +1,10 @@
+// "LoadScene": the loading scene on the way into a drive.
+#include "content/scenes.h"
+#include "platform/engine.h"
+#include "shell/load_scene.h"
+
+namespace racer {
+
+void BuildLoadScene(Engine& engine) { engine.CreateObject("LoadScene")->AddComponent<LoadScene>(); }
+
+}  // namespace racer

@@ -1,0 +1,14 @@
+// "LoadFromFile": the asset-pack loader's scene. Its layout and the loader
+// with its target scene are scene data (assets/Scenes/LoadFromFile.json).
+#include "content/scenes.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+
+namespace racer {
+
+void BuildPackLoaderScene(Engine& engine) {
+  if (!engine.resources().Instantiate("Scenes/LoadFromFile")) Log::Error("the pack loader scene has no layout");
+}
+
+}  // namespace racer

@@ -1,0 +1,43 @@
+// Build index 0, the first scene. Besides the start script it carries the
+// objects that live for the whole process: the host receiver (with AdShow),
+// the language manager and the audio player with its music source.
+#include "bridge/ad_show.h"
+#include "bridge/client_ide.h"
+#include "content/scenes.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/resources.h"
+#include "shell/bk_music.h"
+#include "shell/language.h"
+#include "shell/start_scene.h"
+
+namespace racer {
+
+void BuildStartScene(Engine& engine) {
+  // The receiver and the language manager keep the first of themselves and
+  // remove a later copy, so scene 0 may simply carry them every time.
+  GameObject* receiver = engine.CreateObject(kReceiverObject);
+  receiver->AddComponent<ClientIdeMessage>();
+  receiver->AddComponent<AdShow>();
+
+  engine.CreateObject("LanguageManager")->AddComponent<LanguageManager>();
+
+  // A second player would take the role over and start a second music
+  // source, so scene 0 adds the player only while none exists (scene 0 is
+  // entered again from the level list's first button).
+  if (!BKMusic::Instance()) {
+    engine.HoldAwake();  // fields first, then the source's Awake and the player's
+    GameObject* music = engine.CreateObject("BKMusic");
+    auto* source = music->AddComponent<AudioSource>();
+    source->clip = engine.resources().LoadClip("Sounds/BGM");
+    source->loop = true;
+    source->playOnAwake = true;
+    auto* player = music->AddComponent<BKMusic>();
+    player->talkVoiceRes = {"Voice1", "Voice2", "Voice3", "Voice4"};
+    engine.ReleaseAwake();
+  }
+
+  engine.CreateObject("StartScene")->AddComponent<StartScene>();
+}
+
+}  // namespace racer

@@ -1,0 +1,42 @@
+#include "shell/exit_panel.h"
+
+#include "bridge/ad_show.h"
+#include "shell/bk_music.h"
+
+namespace racer {
+
+RACER_REGISTER(ExitPanel, c.Field("noBtn", &ExitPanel::noBtn); c.Field("yesBtn", &ExitPanel::yesBtn))
+
+void ExitPanel::Init() {
+  noBtn->onClick.AddListener([] {
+    UIManager::Instance().HidePanel<ExitPanel>();
+    BKMusic::PlayIfAny("Sounds/Button");
+  });
+  yesBtn->onClick.AddListener([] {
+    ExitGame();
+    BKMusic::PlayIfAny("Sounds/Button");
+  });
+}
+
+// The panel waits, unseen and letting touches through (its template starts
+// at alpha 0 and not blocking), until the channel says the game may ask; on
+// other channels the host's own quit dialog takes over and it never appears.
+void ExitPanel::ShowPanel() {
+  Ref<ExitPanel> self(this);
+  AdShow::AdQuitFrom([self] {
+    ExitPanel* p = self.get();
+    if (!p) return;
+    if (p->panelCanvasGroup) p->panelCanvasGroup->blocksRaycasts = true;
+    AdShow::AdCom();
+    p->BasePanel::ShowPanel();
+  });
+}
+
+void ExitPanel::HidePanel(std::function<void()> cellBack) {
+  BasePanel::HidePanel(std::move(cellBack));
+  AdShow::AdHome();
+}
+
+void ExitPanel::ExitGame() { AdShow::AdQuit(); }
+
+}  // namespace racer

@@ -1,0 +1,93 @@
+#include "shell/setting_panel.h"
+
+#include "bridge/ad_show.h"
+#include "bridge/client_ide.h"
+#include "shell/bk_music.h"
+#include "shell/exit_panel.h"
+#include "shell/logout_panel.h"
+
+namespace racer {
+
+RACER_REGISTER(SettingPanel,
+               c.Field("closeBtn", &SettingPanel::closeBtn);
+               c.Field("musicOpenBtn", &SettingPanel::musicOpenBtn);
+               c.Field("musicCloseBtn", &SettingPanel::musicCloseBtn);
+               c.Field("soundOpenBtn", &SettingPanel::soundOpenBtn);
+               c.Field("soundCloseBtn", &SettingPanel::soundCloseBtn);
+               c.Field("logoutBtn", &SettingPanel::logoutBtn);
+               c.Field("exitBtn", &SettingPanel::exitBtn);
+               c.Field("email", &SettingPanel::email))
+
+namespace {
+void Show(const Ref<Button>& b, bool on) {
+  if (b) b->gameObject()->SetActive(on);
+}
+}  // namespace
+
+void SettingPanel::Init() {
+  Ref<SettingPanel> self(this);
+  ClientIdeSystem::Control(ClientIde::ChannelInfo, [self](const ChannelObj& channel) {
+    SettingPanel* p = self.get();
+    if (!p) return;
+    Show(p->logoutBtn, channel.showLogout());
+    if (p->email) {
+      p->email->gameObject()->SetActive(channel.showMail());
+      p->email->text = AdShow::AdFanYi("客服邮箱:", "Email:") + channel.mail();
+    }
+  });
+  UIManager& ui = UIManager::Instance();
+  logoutBtn->onClick.AddListener([&ui] {
+    ui.ShowPanel<LogoutPanel>();
+    BKMusic::PlayIfAny("Sounds/Button");
+  });
+  exitBtn->onClick.AddListener([&ui] {
+    ui.ShowPanel<ExitPanel>();
+    BKMusic::PlayIfAny("Sounds/Button");
+  });
+  closeBtn->onClick.AddListener([&ui] {
+    ui.HidePanel<SettingPanel>();
+    BKMusic::PlayIfAny("Sounds/Button");
+  });
+  musicOpenBtn->onClick.AddListener([this] { MusicOff(); });
+  musicCloseBtn->onClick.AddListener([this] { MusicOn(); });
+}
+
+// The listener goes silent first, so the click's own sound is not heard.
+void SettingPanel::MusicOff() {
+  Show(musicOpenBtn, false);
+  Show(musicCloseBtn, true);
+  BKMusic& music = BKMusic::Required();
+  music.StopSounds();
+  music.StopMusic();
+  music.PlaySound("Sounds/Button");
+  AdShow::AdWin();
+}
+
+void SettingPanel::MusicOn() {
+  Show(musicOpenBtn, true);
+  Show(musicCloseBtn, false);
+  BKMusic& music = BKMusic::Required();
+  music.OpenSounds();
+  music.PlayMusic("Sounds/BGM");
+  music.PlaySound("Sounds/Button");
+  AdShow::AdWin();
+}
+
+void SettingPanel::ShowPanel() {
+  BasePanel::ShowPanel();
+  BKMusic& music = BKMusic::Required();
+  bool musicOff = music.MusicValue() == 0;
+  Show(musicOpenBtn, !musicOff);
+  Show(musicCloseBtn, musicOff);
+  bool soundOff = music.SoundValue() == 0;
+  Show(soundOpenBtn, !soundOff);
+  Show(soundCloseBtn, soundOff);
+  AdShow::AdCom();
+}
+
+void SettingPanel::HidePanel(std::function<void()> cellBack) {
+  BasePanel::HidePanel(std::move(cellBack));
+  AdShow::AdHome();
+}
+
+}  // namespace racer

@@ -1,0 +1,28 @@
+// Settings: music on/off, logout, exit and the customer-service address.
+#pragma once
+#include "platform/ui.h"
+#include "shell/ui_manager.h"
+
+namespace racer {
+
+class SettingPanel : public BasePanel {
+  RACER_CLASS(SettingPanel, BasePanel)
+  Ref<Button> closeBtn;
+  Ref<Button> musicOpenBtn;   // shown while music is on; a click turns it off
+  Ref<Button> musicCloseBtn;  // shown while music is off; a click turns it on
+  Ref<Button> soundOpenBtn;
+  Ref<Button> soundCloseBtn;
+  Ref<Button> logoutBtn;
+  Ref<Button> exitBtn;
+  Ref<Text> email;
+
+  void Init() override;
+  void ShowPanel() override;
+  void HidePanel(std::function<void()> cellBack) override;
+
+ private:
+  void MusicOff();
+  void MusicOn();
+};
+
+}  // namespace racer

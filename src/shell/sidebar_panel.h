@@ -1,0 +1,18 @@
+// An invitation to the host's side-bar card. Nothing in the game opens it;
+// it is there for ShowPanel<SidebarPanel>().
+#pragma once
+#include "platform/ui.h"
+#include "shell/ui_manager.h"
+
+namespace racer {
+
+class SidebarPanel : public BasePanel {
+  RACER_CLASS(SidebarPanel, BasePanel)
+  Ref<Button> okBtm;
+  Ref<Button> closeBtn;
+
+  void Init() override;
+  void ShowPanel() override;
+};
+
+}  // namespace racer

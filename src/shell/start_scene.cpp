@@ -1,0 +1,15 @@
+#include "shell/start_scene.h"
+
+#include "platform/engine.h"
+#include "shell/start_panel.h"
+
+namespace racer {
+
+RACER_REGISTER(StartScene)
+
+void StartScene::Start() {
+  Engine::Get().time().timeScale = 1;
+  UIManager::Instance().ShowPanel<StartPanel>();
+}
+
+}  // namespace racer

@@ -1,0 +1,222 @@
+#include "shell/ui_manager.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "bridge/client_ide.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
+#include "shell/button_anime.h"
+
+namespace racer {
+
+// ---- UIManager ----------------------------------------------------------------------
+
+namespace {
+std::unique_ptr<UIManager> g_uiManager;
+}
+
+const ClassInfo& UIManager::StaticClass() {
+  static const ClassInfo info =
+      BuildClass<UIManager>("UIManager", &Object::StaticClass(), [](ClassBuilder<UIManager>& c) {
+        c.Field("canvasTrans", &UIManager::canvasTrans);
+        c.Field("panelOrder", &UIManager::panelOrder);
+        c.Instance([]() -> Object* { return &UIManager::Instance(); });
+      });
+  static const bool registered = (ClassInfo::Register(info), true);
+  (void)registered;
+  return info;
+}
+static const ClassInfo& racer_reg_UIManager = UIManager::StaticClass();
+
+UIManager& UIManager::Instance() {
+  if (!g_uiManager) {
+    static const bool hooked = (Engine::AtEngineEnd([] { g_uiManager.reset(); }), true);
+    (void)hooked;
+    g_uiManager = std::make_unique<UIManager>();
+    // The root canvas is built once and outlives every scene, so panels can
+    // carry work (a loading bar) from one scene into the next.
+    Engine& engine = Engine::Get();
+    if (GameObject* canvas = engine.resources().Instantiate("UI/Canvas")) {
+      engine.DontDestroyOnLoad(canvas);
+      g_uiManager->canvasTrans = canvas->transform();
+    } else {
+      Log::Error("UIManager: no root canvas UI/Canvas; panels have nothing to sit on");
+    }
+  }
+  return *g_uiManager;
+}
+
+BasePanel* UIManager::ShowPanel(const ClassInfo& cls) {
+  const std::string& key = cls.name;
+  if (auto it = panelDic.find(key); it != panelDic.end()) {
+    BasePanel* live = it->second.get();
+    if (live) return live->GetClass().IsA(cls) ? live : nullptr;
+    // Destroyed behind our back (not through HidePanel): forget it.
+    Forget(key);
+  }
+  Engine& engine = Engine::Get();
+  GameObject* go = engine.resources().Instantiate("UI/" + key);
+  if (!go) throw GameError("no panel template UI/" + key);
+  auto* panel = dynamic_cast<BasePanel*>(go->GetComponent(cls));
+  if (!panel) {
+    engine.DestroyImmediate(go);
+    throw GameError("UI/" + key + " has no " + key + " on its root");
+  }
+  if (canvasTrans) {
+    go->transform()->SetParent(canvasTrans.get(), false);
+    go->transform()->SetAsLastSibling();
+  }
+  panelDic[key] = Ref<BasePanel>(panel);
+  panelOrder.push_back(key);
+  panel->ShowPanel();
+  return panel;
+}
+
+BasePanel* UIManager::GetPanel(const std::string& key) {
+  auto it = panelDic.find(key);
+  return it == panelDic.end() ? nullptr : it->second.get();
+}
+
+void UIManager::HidePanel(const std::string& key) {
+  BasePanel* panel = GetPanel(key);
+  if (!panel) return;
+  Ref<BasePanel> self(panel);
+  panel->HidePanel([this, key, self] {
+    // Runs once per instance (the panel clears its callback before calling),
+    // and touches the registry only while it still names this instance: a
+    // newer panel of the same class is never unregistered by an old close.
+    BasePanel* p = self.get();
+    if (!p) return;
+    Log::Info("删除面板");
+    if (auto it = panelDic.find(key); it != panelDic.end() && it->second.get() == p) Forget(key);
+    Engine::Get().Destroy(p->gameObject());
+  });
+}
+
+void UIManager::Forget(const std::string& key) {
+  panelDic.erase(key);
+  std::erase(panelOrder, key);
+}
+
+// ---- BasePanel ----------------------------------------------------------------------
+
+RACER_REGISTER(BasePanel,
+               c.Field("OpenButtnAnime", &BasePanel::OpenButtnAnime);
+               c.Field("fadeTime", &BasePanel::fadeTime);
+               c.Field("rectTransform", &BasePanel::rectTransform);
+               c.Field("formTransForm", &BasePanel::formTransForm);
+               c.Field("IsPortrait", &BasePanel::IsPortrait);
+               c.Field("buttons", &BasePanel::buttons);
+               c.Field("canvasGroup", &BasePanel::canvasGroup);
+               c.Field("panelCanvasGroup", &BasePanel::panelCanvasGroup);
+               c.Field("hight", &BasePanel::hight);
+               c.Field("width", &BasePanel::width);
+               c.Field("hideCellBack", &BasePanel::hideCellBack);
+               c.Field("closing", &BasePanel::closing))
+
+namespace {
+CanvasGroup* GroupOn(GameObject* go) {
+  auto* g = go->GetComponent<CanvasGroup>();
+  return g ? g : go->AddComponent<CanvasGroup>();
+}
+}  // namespace
+
+void ApplySafeArea(RectTransform* frame, bool portrait, int32_t safeSize, int32_t& hight, int32_t& width) {
+  if (!frame) return;
+  auto s = static_cast<float>(safeSize);
+  if (portrait) {
+    hight = safeSize;
+    frame->SetOffsetMax({0, s});
+    frame->SetOffsetMin({0, 0});
+  } else {
+    width = safeSize;
+    frame->SetOffsetMax({-s, 0});
+    frame->SetOffsetMin({s, 0});
+  }
+}
+
+void BasePanel::Awake() {
+  panelCanvasGroup = GroupOn(gameObject());
+  Transform* first = transform()->GetChild(0);
+  if (first) canvasGroup = GroupOn(first->gameObject());
+  else Log::Error(GetClass().name + ": a panel needs a first child to fade");
+  if (!formTransForm) Log::Error(GetClass().name + ": formTransForm is not set");
+  Ref<BasePanel> self(this);
+  ClientIdeSystem::Control(ClientIde::ChannelInfo, [self](const ChannelObj& channel) {
+    // The reply may come long after creation, or after the panel is gone.
+    if (BasePanel* p = self.get())
+      ApplySafeArea(p->formTransForm.get(), p->IsPortrait, channel.safeSize(), p->hight, p->width);
+  });
+}
+
+void BasePanel::Start() {
+  Init();
+  ButtonsAnime();
+}
+
+void BasePanel::ShowPanel() { PanelFadeIn(); }
+
+void BasePanel::HidePanel(std::function<void()> cellBack) {
+  PanelFadeOut();
+  hideCellBack = std::move(cellBack);
+}
+
+void BasePanel::PanelFadeIn() {
+  gameObject()->SetActive(true);
+  if (canvasGroup) canvasGroup->alpha = 0;
+  if (panelCanvasGroup) panelCanvasGroup->alpha = 0;
+  if (canvasGroup) Tweens::Fade(canvasGroup.get(), 1, 0.3f)->SetUpdate(true);
+  if (panelCanvasGroup) Tweens::Fade(panelCanvasGroup.get(), 1, 0.3f)->SetUpdate(true);
+  if (RectTransform* form = formTransForm.get()) {
+    form->SetLocalPosition({0, 0, 0});
+    Tweens::Sequence()
+        ->Append(Tweens::Scale(form, {1.5f, 1.5f, 1.5f}, 0.1f))
+        ->Append(Tweens::Scale(form, {0.8f, 0.8f, 0.8f}, 0.12f))
+        ->Append(Tweens::Scale(form, {1, 1, 1}, 0.1f))
+        ->SetUpdate(true);
+  }
+}
+
+void BasePanel::PanelFadeOut() {
+  closing = true;
+  if (canvasGroup) canvasGroup->alpha = 1;
+  if (RectTransform* form = formTransForm.get()) {
+    form->SetLocalPosition({0, 0, 0});
+    Tweens::LocalMoveY(form, -1100, 0.5f)->SetEase(Ease::OutQuint)->SetUpdate(true);
+    form->SetLocalScale({1, 1, 1});
+    Tweens::Scale(form, {0, 0, 0}, 0.3f)->SetUpdate(true);
+  }
+  if (canvasGroup) Tweens::Fade(canvasGroup.get(), 0, 0.5f)->SetUpdate(true);
+  Ref<BasePanel> self(this);
+  auto done = [self] {
+    BasePanel* p = self.get();
+    if (!p) return;
+    p->gameObject()->SetActive(false);
+    // Taken out before the call: two hide requests close the panel once.
+    auto cb = std::move(p->hideCellBack);
+    p->hideCellBack = nullptr;
+    if (cb) cb();
+  };
+  if (panelCanvasGroup) Tweens::Fade(panelCanvasGroup.get(), 0, 0.5f)->SetUpdate(true)->OnComplete(done);
+  else done();
+}
+
+void BasePanel::ButtonsAnime() {
+  if (buttons.empty() || !OpenButtnAnime) return;
+  for (auto& b : buttons)
+    if (b) b->SetLocalScale({0, 0, 0});
+  for (auto& b : buttons) {
+    Transform* t = b.get();
+    if (!t) continue;
+    Ref<Transform> ref(t);
+    Tweens::Scale(t, {1, 1, 1}, fadeTime)->SetEase(Ease::OutBounce)->OnComplete([ref] {
+      if (Transform* bt = ref.get())
+        if (!bt->gameObject()->GetComponent<ButtonAnime>()) bt->gameObject()->AddComponent<ButtonAnime>();
+    });
+  }
+}
+
+}  // namespace racer
