@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/automation.h"
+#include "host/desktop_host.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -20,9 +21,9 @@ namespace racer {
 
 void InstallHost(Engine& engine, const Options& opt, HostChoice choice,
                  std::function<void(const std::string&)> emit) {
-  (void)opt;
   std::unique_ptr<Host> host;
   if (choice == HostChoice::Client && emit) host = std::make_unique<ClientHost>(emit);
+  else if (choice == HostChoice::Desktop) host = MakeDesktopHost(engine, opt.hostSettings);
   else host = std::make_unique<NullHost>();
   if (emit && choice != HostChoice::Client) host = std::make_unique<ReportingHost>(std::move(host), emit);
   engine.SetHost(std::move(host));
