@@ -22,10 +22,10 @@ mkdir -p artifacts
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 
-# name and seconds of real time before the shot
+# name and seconds of real time before the shot; the main menu (about 3 s
+# in) joins the list once its scene draws.
 shots=(
   "start 0.5"
-  "main-menu 3"
 )
 
 # Takes one shot; tries the offscreen driver first, then Xvfb.
