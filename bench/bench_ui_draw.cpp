@@ -1,11 +1,13 @@
 // One frame of interface drawing at 1280x720: a menu of about 150 elements
-// (panels, buttons, icons, labels in both languages, a clipped list). The
-// CPU cost of turning the UI model into batches is what is timed; the GL
-// driver is not. The draw-call count is reported as a counter.
+// (panels, buttons, icons, labels in both languages, a clipped list), and
+// the game's own screens as they stand some seconds after start. The CPU
+// cost of turning the UI model into batches is what is timed; the GL driver
+// is not. The draw-call count is reported as a counter.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
+#include "content/build.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -132,6 +134,27 @@ void BM_UiBuildBatches(benchmark::State& state) {
   Report(state, renderer.stats(), elements);
 }
 BENCHMARK(BM_UiBuildBatches)->Unit(benchmark::kMicrosecond);
+
+// The game itself, the given milliseconds of frames after start (the start
+// screen at 500).
+void BM_UiBuildGameScreen(benchmark::State& state) {
+  Log::SetStderr(false);
+  EngineConfig cfg;
+  cfg.clock = std::make_shared<ManualClock>();
+  Engine engine(cfg);
+  SetUpGame(engine);
+  const int frames = static_cast<int>(state.range(0) * 60 / 1000);
+  for (int i = 0; i < frames; ++i) engine.Frame(1.0 / 60);
+  UiRenderer renderer;
+  UiBatch batch;
+  renderer.Build(engine, batch);
+  for (auto _ : state) {
+    renderer.Build(engine, batch);
+    benchmark::DoNotOptimize(batch.vertices().data());
+  }
+  Report(state, renderer.stats(), static_cast<int>(engine.events().DrawOrder().size()));
+}
+BENCHMARK(BM_UiBuildGameScreen)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 // The whole drawing of a frame through GL, under SDL's offscreen driver when
 // no display is set. This includes the driver (software GL on a server), so
