@@ -180,6 +180,13 @@ TEST_F(UiRendererTest, SpriteRegionsMapIntoTheAtlas) {
   auto& px = renderer.atlas().page(0).rgba;
   int x = static_cast<int>(u0 * page), y = static_cast<int>(v0 * page);
   EXPECT_EQ(px[(y * static_cast<int>(page) + x) * 4], 200);
+
+  // A frame reaching past its texture is cut at the texture's edge.
+  s->rect = {48, 24, 64, 64};
+  Build();
+  ASSERT_EQ(batch.vertices().size(), 4u);
+  EXPECT_NEAR((batch.vertices()[2].u - batch.vertices()[0].u) * page, 16, 1e-3);
+  EXPECT_NEAR((batch.vertices()[2].v - batch.vertices()[0].v) * page, 8, 1e-3);
 }
 
 class UiTextTest : public UiRendererTest {

@@ -132,7 +132,8 @@ float FitFontSize(Font& font, std::string_view utf8, const TextStyle& style, Vec
     LayoutText(font, utf8, st, box.x, out);
     return out.height <= box.y + 1e-3f && (style.wrap || out.width <= box.x + 1e-3f);
   };
-  float top = std::floor(style.fontSize);
+  // Whole sizes as ints: anything beyond any screen is treated as that.
+  float top = std::floor(std::clamp(style.fontSize, 1.0f, 100000.0f));
   float bottom = std::min(std::max(1.0f, std::floor(minSize)), top);
   if (fits(style.fontSize)) return style.fontSize;
   // Taller text never fits where shorter did not, so halve the range of sizes.

@@ -214,7 +214,13 @@ void UiRenderer::DrawImage(const Image& img, const Affine2& m, Rect r, Vec2 pivo
     return;
   }
   batch.SetState(place->batch, clip);
-  const Rect& sr = sprite->rect;
+  // A frame reaching outside its texture would sample its atlas neighbours.
+  const float tw = static_cast<float>(sprite->texture->width), th = static_cast<float>(sprite->texture->height);
+  Rect sr = sprite->rect;
+  sr.x = std::clamp(sr.x, 0.0f, tw);
+  sr.y = std::clamp(sr.y, 0.0f, th);
+  sr.width = std::clamp(sr.width, 0.0f, tw - sr.x);
+  sr.height = std::clamp(sr.height, 0.0f, th - sr.y);
   auto uvAt = [&](float px, float py) { return Vec2{(px + place->ox) * place->sx, (py + place->oy) * place->sy}; };
   Vec2 a = uvAt(sr.x, sr.y), b = uvAt(sr.x + sr.width, sr.y + sr.height);
   UvRect outer{a.x, a.y, b.x, b.y};
@@ -277,7 +283,7 @@ Vec2 UiRenderer::DrawText(const TextDraw& text, const Affine2& m, Rect r, const 
     return {0, 0};
   }
   const TextStyle& style = text.style;
-  if (!(style.fontSize > 0) || !std::isfinite(style.fontSize)) return {0, 0};
+  if (!(style.fontSize > 0) || style.fontSize > 100000 || !std::isfinite(style.lineSpacing)) return {0, 0};
   if (text.bestFit)
     FitFontSize(*font_, text.text, style, {r.width, r.height}, std::min(kBestFitMinSize, style.fontSize), layout_);
   else
