@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -67,7 +69,9 @@ class WindowTest : public ::testing::Test {
   }
   // The screenshot, decoded: top row first.
   TexturePtr Shot() {
-    std::string file = (std::filesystem::temp_directory_path() / "racer_window_test.png").string();
+    // Tests run in parallel processes: one file each.
+    std::string file = (std::filesystem::temp_directory_path() /
+                        ("racer_window_test_" + std::to_string(getpid()) + ".png")).string();
     std::string error;
     EXPECT_TRUE(window.Screenshot(file, error)) << error;
     TexturePtr t = DecodePng(file, error);
