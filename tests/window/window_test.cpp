@@ -3,6 +3,7 @@
 // context can be made.
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
 #include <SDL.h>
 
 #include <unistd.h>
@@ -127,6 +128,30 @@ TEST_F(WindowTest, DrawsTheInterfaceAndReadsItBack) {
   ExpectColor(At(*shot, 1000, 250), Color(0, 0, 0), "outside everything");
   ExpectColor(At(*shot, 750, 70), Color(1, 1, 0), "the large picture");
   EXPECT_EQ(window.drawCalls(), 3);  // atlas, the large picture, atlas clipped
+}
+
+// What a phone has: the same drawing on an OpenGL ES 3.0 context.
+class WindowEsTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    setenv("RACER_GLES", "1", 1);
+    WindowTest::SetUp();
+    unsetenv("RACER_GLES");
+  }
+};
+
+TEST_F(WindowEsTest, DrawsTheSameOnOpenGlEs) {
+  const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  // SDL hands out a desktop context again once this process had one; CTest
+  // runs each test in a process of its own.
+  if (version.find("OpenGL ES") == std::string::npos)
+    GTEST_SKIP() << "no ES context (" << version << "); run this test in a process of its own";
+  ImageBox({-320, 0}, {640, 720}, Color(1, 0, 0, 1));
+  Frame();
+  TexturePtr shot = Shot();
+  ASSERT_TRUE(shot);
+  ExpectColor(At(*shot, 100, 100), Color(1, 0, 0), "red half");
+  ExpectColor(At(*shot, 1000, 100), Color(0, 0, 0), "black half");
 }
 
 TEST_F(WindowTest, TextIsDrawnCrispInBothLanguages) {

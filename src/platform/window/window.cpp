@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -46,11 +49,14 @@ bool Window::Open(int width, int height, const std::string& title, std::string& 
     return false;
   }
   // Core 3.3 first; ES 3.0 where only that exists (phones, some drivers).
-  const ContextAttempt attempts[] = {
+  // RACER_GLES=1 tries ES first, to check the phone's path on a desktop.
+  std::vector<ContextAttempt> attempts = {
       {"OpenGL 3.3 core", SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, 24, 8},
       {"OpenGL 3.3 core without depth", SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, 0, 0},
       {"OpenGL ES 3.0", SDL_GL_CONTEXT_PROFILE_ES, 3, 0, 24, 8},
   };
+  if (const char* es = std::getenv("RACER_GLES"); es && std::string(es) == "1")
+    std::rotate(attempts.begin(), attempts.end() - 1, attempts.end());
   std::string tried;
   for (const auto& a : attempts) {
     SDL_GL_ResetAttributes();
@@ -293,7 +299,7 @@ void Window::Render(Engine& engine) {
   SDL_GL_MakeCurrent(window_, context_);
   ui_.Build(engine, batch_);
   gl_->BeginFrame(drawW_, drawH_, Color::Black());
-  // A 3-D pass draws here, before the interface goes on top.
+  render3d_.Render(engine);  // the cameras' 3-D pass, before the interface goes on top
   gl_->DrawUi(batch_, ui_.atlas(), drawW_, drawH_);
 }
 
