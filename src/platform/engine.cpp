@@ -372,8 +372,11 @@ void Engine::ApplyPendingLoad() {
   sceneIndex_ = scene.buildIndex;
   if (scene.build) Guarded("scene " + scene.name, [&] { scene.build(*this); });
   auto listeners = sceneLoaded_;
-  for (auto& [id, f] : listeners)
+  // Not a structured binding: clang 14 (the fuzz build) cannot capture one.
+  for (auto& entry : listeners) {
+    auto& f = entry.second;
     Guarded("scene loaded", [&] { f(sceneName_, sceneIndex_); });
+  }
 }
 
 // ---- host ----------------------------------------------------------------------
