@@ -9,6 +9,9 @@ class Engine;
 // 0: the first scene. Carries what lives for the whole process (the host
 // receiver, the language manager, the audio player) and the start script.
 void BuildStartScene(Engine& engine);
+// The process-wide part of scene 0 on its own (also for tests that want the
+// receiver and the audio player without the start screen).
+void BuildProcessObjects(Engine& engine);
 // 1: "MainMenu", the menu and the showroom.
 void BuildMainMenuScene(Engine& engine);
 // 2: "Game", the driving scene.

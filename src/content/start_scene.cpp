@@ -13,7 +13,7 @@
 
 namespace racer {
 
-void BuildStartScene(Engine& engine) {
+void BuildProcessObjects(Engine& engine) {
   // The receiver and the language manager keep the first of themselves and
   // remove a later copy, so scene 0 may simply carry them every time.
   GameObject* receiver = engine.CreateObject(kReceiverObject);
@@ -36,7 +36,10 @@ void BuildStartScene(Engine& engine) {
     player->talkVoiceRes = {"Voice1", "Voice2", "Voice3", "Voice4"};
     engine.ReleaseAwake();
   }
+}
 
+void BuildStartScene(Engine& engine) {
+  BuildProcessObjects(engine);
   engine.CreateObject("StartScene")->AddComponent<StartScene>();
 }
 

@@ -76,10 +76,25 @@ std::string PackFileHash(const std::string& file) {
 
 std::shared_ptr<PackRequest> PackCache::Load(const std::string& hostPath, int version) {
   auto req = std::make_shared<PackRequest>();
+  req->hostPath = hostPath;
+  req->version = version;
+  req->askedInFrame = Engine::Get().time().frameCount;
+  return req;
+}
+
+bool PackRequest::Poll() {
+  if (!isDone && Engine::Get().time().frameCount > askedInFrame) PackCache::Get().Complete(*this);
+  return isDone;
+}
+
+void PackCache::Complete(PackRequest& request) {
+  PackRequest* req = &request;
+  const std::string& hostPath = req->hostPath;
+  const int version = req->version;
   const std::string what = "asset pack " + hostPath + ": ";
   if (HasDotDot(hostPath)) {
     Fail(*req, what + "a pack path may not contain \"..\"");
-    return req;
+    return;
   }
   // Find the folder: an absolute path as given, a relative one under each
   // pack folder in turn. Symbolic links are resolved before the check, so a
@@ -91,7 +106,7 @@ std::shared_ptr<PackRequest> PackCache::Load(const std::string& hostPath, int ve
     dir = fs::weakly_canonical(hostPath, ec);
     if (ec) {
       Fail(*req, what + ec.message());
-      return req;
+      return;
     }
   } else {
     for (auto& r : roots) {
@@ -103,7 +118,7 @@ std::shared_ptr<PackRequest> PackCache::Load(const std::string& hostPath, int ve
     }
     if (dir.empty()) {
       Fail(*req, what + "no such pack in the pack folders");
-      return req;
+      return;
     }
   }
   bool allowed = false;
@@ -111,34 +126,34 @@ std::shared_ptr<PackRequest> PackCache::Load(const std::string& hostPath, int ve
     if (Inside(dir, fs::path(r)) && dir != fs::path(r)) allowed = true;
   if (!allowed) {
     Fail(*req, what + "outside the pack folders");
-    return req;
+    return;
   }
   if (!fs::is_directory(dir)) {
     Fail(*req, what + "no such pack");
-    return req;
+    return;
   }
   std::ifstream in(dir / "manifest.json", std::ios::binary);
   if (!in) {
     Fail(*req, what + "damaged: no manifest.json");
-    return req;
+    return;
   }
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   json m = json::parse(text, nullptr, false);
   if (m.is_discarded() || !m.is_object()) {
     Fail(*req, what + "damaged: manifest.json is not a JSON object");
-    return req;
+    return;
   }
   if (!m.contains("format") || m["format"] != "racer-pack") {
     Fail(*req, what + "damaged: not a racer-pack manifest");
-    return req;
+    return;
   }
   if (!m.contains("version") || !m["version"].is_number_integer() || m["version"].get<int>() != version) {
     Fail(*req, what + "version differs from the requested " + std::to_string(version));
-    return req;
+    return;
   }
   if (!m.contains("resources") || !m["resources"].is_array()) {
     Fail(*req, what + "damaged: no resource list");
-    return req;
+    return;
   }
   auto pack = std::make_shared<AssetPack>();
   pack->dir = dir.string();
@@ -148,22 +163,22 @@ std::shared_ptr<PackRequest> PackCache::Load(const std::string& hostPath, int ve
     if (!r.is_object() || !r.contains("path") || !r["path"].is_string() || !r.contains("size") ||
         !r["size"].is_number_unsigned() || !r.contains("fnv1a64") || !r["fnv1a64"].is_string()) {
       Fail(*req, what + "damaged: a resource entry needs path, size and fnv1a64");
-      return req;
+      return;
     }
     std::string rel = r["path"].get<std::string>();
     if (rel.empty() || HasDotDot(rel) || fs::path(rel).is_absolute()) {
       Fail(*req, what + "damaged: resource path " + rel + " leaves the pack");
-      return req;
+      return;
     }
     fs::path file = dir / rel;
     std::error_code fe;
     if (!fs::is_regular_file(file, fe)) {
       Fail(*req, what + "damaged: " + rel + " is missing");
-      return req;
+      return;
     }
     if (fs::file_size(file, fe) != r["size"].get<uint64_t>() || PackFileHash(file.string()) != r["fnv1a64"]) {
       Fail(*req, what + "damaged: " + rel + " does not match the manifest");
-      return req;
+      return;
     }
     pack->resources.push_back(rel);
   }
@@ -176,7 +191,6 @@ std::shared_ptr<PackRequest> PackCache::Load(const std::string& hostPath, int ve
   }
   req->pack = pack;
   req->isDone = true;
-  return req;
 }
 
 bool WritePackManifest(const std::string& dir, const std::string& name, int version, std::string& error) {

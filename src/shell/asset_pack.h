@@ -11,6 +11,7 @@
 // searched before the built-in assets. Packs may live only under the pack
 // folders (<data dir>/packs and the assets' Packs/); see docs/scenes.md.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,18 +25,27 @@ struct AssetPack {
   std::vector<std::string> resources;
 };
 
-// One load through the cache. Completes when isDone is set; then either
-// `error` holds the reason or `pack` is the loaded pack.
+// One load through the cache. It completes in a frame after the one that
+// asked for it, when polled; then either `error` holds the reason or `pack`
+// is the loaded pack.
 struct PackRequest {
   bool isDone = false;
   std::string error;
   std::shared_ptr<AssetPack> pack;
+  // True once done; does the work on the first poll in a later frame.
+  bool Poll();
+
+ private:
+  friend class PackCache;
+  uint64_t askedInFrame = 0;
+  std::string hostPath;
+  int version = 0;
 };
 
 // The platform's download cache for packs. On the desktop packs are local
-// folders: the cache is ready at once and a load checks and mounts the pack
-// within the call. A platform that fills its cache later reports not ready
-// until then (SetReady).
+// folders: the cache is ready at once, and a load checks and mounts the pack
+// in the next frame (the way an asynchronous load reports back). A platform
+// that fills its cache later reports not ready until then (SetReady).
 class PackCache {
  public:
   static PackCache& Get();
@@ -45,12 +55,15 @@ class PackCache {
 
   // Where packs may live, canonical, in search order.
   std::vector<std::string> AllowedRoots() const;
-  // Checks the pack at `hostPath` (absolute, or relative to a pack folder)
-  // against its manifest and, when sound, adds it to the resource search.
+  // Asks for the pack at `hostPath` (absolute, or relative to a pack
+  // folder). When the request completes the pack has been checked against
+  // its manifest and, when sound, added to the resource search.
   std::shared_ptr<PackRequest> Load(const std::string& hostPath, int version);
   const std::vector<std::shared_ptr<AssetPack>>& loaded() const { return loaded_; }
 
  private:
+  friend struct PackRequest;
+  void Complete(PackRequest& req);
   bool ready_ = true;
   std::vector<std::shared_ptr<AssetPack>> loaded_;
 };

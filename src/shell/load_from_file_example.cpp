@@ -40,7 +40,9 @@ Task LoadFromFileExample::Loading() {
       co_await NextFrame();
     }
     auto request = cache.Load(path, 1);
-    co_await WaitUntil([request] { return request->isDone; });
+    // (A loop rather than WaitUntil: g++ 12 mishandles a capturing lambda
+    // temporary inside a co_await expression.)
+    while (!request->Poll()) co_await NextFrame();
     if (!request->error.empty()) {
       // For good: the target scene is never loaded.
       Log::Error(request->error);
