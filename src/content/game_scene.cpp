@@ -3,9 +3,10 @@
 #include "content/scenes.h"
 
 #include "platform/engine.h"
+#include "progress/zant_operate_function.h"
 
 namespace racer {
 
-void BuildGameScene(Engine& engine) { (void)engine; }
+void BuildGameScene(Engine& engine) { AddZantOperateFunction(engine); }
 
 }  // namespace racer

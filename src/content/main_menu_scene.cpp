@@ -1,12 +1,17 @@
 // "MainMenu" (build index 1): the menu and the showroom. The scene script
-// and the showroom come with the menu's own work; until then the scene is
-// empty and the panels on the persistent canvas are what the player sees.
+// `MenuScene` opens the main panel; the operations handler lets the host
+// start a lucky-bag event. The showroom comes with the garage.
 #include "content/scenes.h"
 
 #include "platform/engine.h"
+#include "progress/menu_scene.h"
+#include "progress/zant_operate_function.h"
 
 namespace racer {
 
-void BuildMainMenuScene(Engine& engine) { (void)engine; }
+void BuildMainMenuScene(Engine& engine) {
+  engine.CreateObject("MenuScene")->AddComponent<MenuScene>();
+  AddZantOperateFunction(engine);
+}
 
 }  // namespace racer

@@ -1,0 +1,82 @@
+#include "progress/draw_panel.h"
+
+#include "bridge/ad_show.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "progress/brawn_manager.h"
+#include "progress/panel_calls.h"
+#include "progress/reward_video.h"
+
+namespace racer {
+
+RACER_REGISTER(DrawPanel, c.Field("closeBtn", &DrawPanel::closeBtn); c.Field("drawBtn", &DrawPanel::drawBtn);
+               c.Field("getCountBtn", &DrawPanel::getCountBtn); c.Field("goLuckyDraw", &DrawPanel::goLuckyDraw);
+               c.Field("numTxt", &DrawPanel::numTxt); c.Field("finalCountText", &DrawPanel::finalCountText);
+               c.Field("drawCountPPName", &DrawPanel::drawCountPPName);
+               c.Field("finalRewardPPName", &DrawPanel::finalRewardPPName))
+
+void DrawPanel::Init() {
+  if (closeBtn) closeBtn->onClick.AddListener([] {
+    UIManager::Instance().HidePanel<DrawPanel>();
+    PlayButtonSound();
+  });
+  Ref<DrawPanel> self(this);
+  if (drawBtn) drawBtn->onClick.AddListener([self] {
+    if (self) self->goLuckyDraw->StartLuckyDraw();
+    PlayButtonSound();
+  });
+  if (getCountBtn) getCountBtn->onClick.AddListener([self] {
+    if (self) self->AddDrawCount();
+    PlayButtonSound();
+  });
+  InitDrawCount();
+}
+
+void DrawPanel::ShowPanel() {
+  BasePanel::ShowPanel();
+  AdShow::AdInGame();
+}
+
+void DrawPanel::HidePanel(std::function<void()> cellBack) {
+  BasePanel::HidePanel(std::move(cellBack));
+  AdShow::AdHome();
+}
+
+void DrawPanel::InitDrawCount() {
+  Prefs& store = Engine::Get().prefs();
+  int32_t tickets = store.GetInt(drawCountPPName, 0);
+  if (numTxt) numTxt->text = "X" + std::to_string(tickets);
+  SetShown(getCountBtn.get(), tickets <= 0);
+  if (drawBtn) drawBtn->interactable = tickets > 0;
+  SetShown(finalCountText.get(), store.GetInt(finalRewardPPName, 0) == 0);
+}
+
+void DrawPanel::AddDrawCount() {
+  std::string key = drawCountPPName;
+  Ref<DrawPanel> self(this);
+  RequestRewardVideo(
+      "GetDrawCount",
+      [key, self] {
+        Prefs& store = Engine::Get().prefs();
+        store.SetInt(key, store.GetInt(key, 0) + 5);
+        store.Save();
+        if (DrawPanel* p = self.get()) p->InitDrawCount();
+      },
+      {"成功获得5次抽奖机会!", "Successfully obtained 5 chances of winning the lottery!", "获得抽奖次数失败!",
+       "Failed to get draw count!"});
+}
+
+void DrawPanel::GetRewardDraw(int32_t id) {
+  if (id < 0 || id >= static_cast<int32_t>(kCoins.size())) {
+    ShowRewardPopup(0, 0, nullptr);
+    return;
+  }
+  int32_t coins = kCoins[id];
+  BrawnManager::Instance().AddCoins(coins);
+  ShowRewardPopup(1, coins, [] {
+    RefreshMainBrawns();
+    RefreshMainCoins();
+  });
+}
+
+}  // namespace racer

@@ -1,0 +1,119 @@
+#include "progress/gird_panel.h"
+
+#include <algorithm>
+
+#include "bridge/ad_show.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "progress/brawn_manager.h"
+#include "progress/gun_shop_panel.h"
+#include "progress/panel_calls.h"
+#include "progress/reward_video.h"
+
+namespace racer {
+
+RACER_REGISTER(GirdPanel, c.Field("closeBtn", &GirdPanel::closeBtn); c.Field("openBtn", &GirdPanel::openBtn);
+               c.Field("freeBtn", &GirdPanel::freeBtn); c.Field("Items", &GirdPanel::Items);
+               c.Field("imgs", &GirdPanel::imgs); c.Field("sprites", &GirdPanel::sprites);
+               c.Field("dwIds", &GirdPanel::dwIds); c.Field("drawCount", &GirdPanel::drawCount);
+               c.Field("drawLimitCount", &GirdPanel::drawLimitCount))
+
+namespace {
+std::string BoxKey(int32_t id) { return "GirdBox" + std::to_string(id); }
+Prefs& Store() { return Engine::Get().prefs(); }
+}  // namespace
+
+SpritePtr GirdPanel::GetImg(int32_t type) const {
+  size_t i = type == 2 ? 1 : 0;
+  return i < sprites.size() ? sprites[i] : nullptr;
+}
+
+void GirdPanel::Init() {
+  for (auto& item : Items) {
+    if (!item) continue;
+    item->UpdateState(Store().GetInt(BoxKey(item->id), 0));
+    if (item->state == 1) std::erase(dwIds, item->id);
+  }
+  for (auto& img : imgs) {
+    if (!img) continue;
+    img->type = GetDrawType(img->id);
+    img->state = Store().GetInt(BoxKey(img->id), 0);
+    img->InitItem();
+  }
+  if (closeBtn) closeBtn->onClick.AddListener([] {
+    UIManager::Instance().HidePanel<GirdPanel>();
+    PlayButtonSound();
+  });
+  Ref<GirdPanel> self(this);
+  if (freeBtn) freeBtn->onClick.AddListener([self] {
+    if (self) self->DrawBox();
+    PlayButtonSound();
+  });
+  if (openBtn) openBtn->onClick.AddListener([self] {
+    if (self) self->AdDrawBox();
+    PlayButtonSound();
+  });
+  SetShown(openBtn.get(), false);
+  if (dwIds.size() <= 7) {
+    SetShown(openBtn.get(), true);
+    SetShown(freeBtn.get(), false);
+  }
+}
+
+void GirdPanel::ShowPanel() {
+  BasePanel::ShowPanel();
+  AdShow::AdInGame();
+}
+
+void GirdPanel::HidePanel(std::function<void()> cellBack) { BasePanel::HidePanel(std::move(cellBack)); }
+
+void GirdPanel::OpenRandomBox() {
+  if (dwIds.empty()) return;
+  int32_t id = dwIds[Engine::Get().random().Range(0, static_cast<int>(dwIds.size()))];
+  OnDraw(id);
+  for (auto& item : Items)
+    if (item && item->id == id) SetShown(item->box.get(), false);
+  for (auto& img : imgs)
+    if (img && img->id == id) img->ShowImg();
+}
+
+void GirdPanel::DrawBox() {
+  if (dwIds.empty()) {
+    AdShow::AdAlert("恭喜已领取完全部九宫格奖励!", "Congratulations on receiving all the Nine Palaces rewards!");
+    return;
+  }
+  drawCount += 1;
+  if (drawCount <= drawLimitCount) OpenRandomBox();
+  if (drawCount == 2) {
+    SetShown(openBtn.get(), true);
+    SetShown(freeBtn.get(), false);
+  }
+}
+
+void GirdPanel::AdDrawBox() {
+  Ref<GirdPanel> self(this);
+  RequestRewardVideo(
+      "GirdDraw",
+      [self] {
+        if (GirdPanel* p = self.get()) p->OpenRandomBox();
+      },
+      {"", "", "进行抽奖失败!", "Failed to draw lottery!"});
+}
+
+void GirdPanel::OnDraw(int32_t dwId) {
+  if (dwId < 0 || dwId >= static_cast<int32_t>(kPrizes.size())) throw GameError("no nine-grid box " + std::to_string(dwId));
+  int32_t type = GetDrawType(dwId);
+  int32_t amount = kPrizes[dwId];
+  if (type == 1) BrawnManager::Instance().AddCoins(amount);
+  else BrawnManager::Instance().AddBrawns(amount);
+  Store().SetInt(BoxKey(dwId), 1);
+  Store().Save();
+  std::erase(dwIds, dwId);
+  ShowRewardPopup(type, amount, [] {
+    RefreshMainCoins();
+    RefreshMainBrawns();
+    if (GunShopPanel* guns = UIManager::Instance().GetPanel<GunShopPanel>()) guns->ChangeCoins();
+  });
+}
+
+}  // namespace racer

@@ -1,0 +1,133 @@
+#include "progress/gun_shop_panel.h"
+
+#include <algorithm>
+
+#include "bridge/ad_show.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "progress/brawn_manager.h"
+#include "progress/get_coins_panel.h"
+#include "progress/layout_call.h"
+#include "progress/panel_calls.h"
+#include "shell/msg_panel.h"
+
+namespace racer {
+
+RACER_REGISTER(GunShopPanel, c.Field("gunsItems", &GunShopPanel::gunsItems); c.Field("buyBtn", &GunShopPanel::buyBtn);
+               c.Field("GunName", &GunShopPanel::GunName); c.Field("GunPrice", &GunShopPanel::GunPrice);
+               c.Field("damageBar", &GunShopPanel::damageBar); c.Field("accuracyBar", &GunShopPanel::accuracyBar);
+               c.Field("fireRateBar", &GunShopPanel::fireRateBar);
+               c.Field("portablityBar", &GunShopPanel::portablityBar);
+               c.Field("bulletsBar", &GunShopPanel::bulletsBar); c.Field("coins", &GunShopPanel::coins);
+               c.Field("coinsBtn", &GunShopPanel::coinsBtn); c.Field("closeBtn", &GunShopPanel::closeBtn);
+               c.Field("saveGunName", &GunShopPanel::saveGunName); c.Field("selectGunId", &GunShopPanel::selectGunId);
+               c.Message("ChangeCoins", &GunShopPanel::ChangeCoins))
+
+namespace {
+const bool kLayoutOps = [] {
+  LayoutCall::Register("GunShopPanel", "GetGun", [](Component* c, int32_t n) { static_cast<GunShopPanel*>(c)->GetGun(n); });
+  return true;
+}();
+Prefs& Store() { return Engine::Get().prefs(); }
+}  // namespace
+
+void GunShopPanel::Init() {
+  GetGun(0);
+  ChangeCoins();
+  if (coinsBtn) coinsBtn->onClick.AddListener([] {
+    UIManager::Instance().ShowPanel<GetCoinsPanel>();
+    PlayButtonSound();
+  });
+  if (closeBtn) closeBtn->onClick.AddListener([] {
+    UIManager::Instance().HidePanel<GunShopPanel>();
+    PlayButtonSound();
+  });
+  Ref<GunShopPanel> self(this);
+  if (buyBtn) buyBtn->onClick.AddListener([self] {
+    if (self) self->BuyGun(self->selectGunId);
+    PlayButtonSound();
+  });
+}
+
+void GunShopPanel::ShowPanel() {
+  BasePanel::ShowPanel();
+  GetGun(0);
+  ChangeCoins();
+  AdShow::AdCom();
+}
+
+void GunShopPanel::HidePanel(std::function<void()> cellBack) {
+  BasePanel::HidePanel(std::move(cellBack));
+  AdShow::AdHome();
+}
+
+GunsItem* GunShopPanel::Find(int32_t id) const {
+  for (auto& g : gunsItems)
+    if (g && g->id == id) return g.get();
+  return nullptr;
+}
+
+void GunShopPanel::GetGun(int32_t id) {
+  GunsItem* gun = Find(id);
+  if (!gun) throw GameError("no weapon " + std::to_string(id));
+  selectGunId = id;
+  for (auto& g : gunsItems)
+    if (g) g->gameObject()->SetActive(g->id == id);
+  if (GunName) GunName->text = AdShow::AdFanYi(gun->nameCh, gun->name);
+  StopAllSequences();  // a bar still filling for the last weapon
+  SetFiller(damageBar.get(), gun->Damage);
+  SetFiller(accuracyBar.get(), gun->Accuracy);
+  SetFiller(fireRateBar.get(), gun->FireRate);
+  SetFiller(portablityBar.get(), gun->Portablity);
+  SetFiller(bulletsBar.get(), gun->Bullets);
+  std::string key = saveGunName + std::to_string(id);
+  if (id == 0) {
+    Store().SetInt(key, 1);
+    Store().Save();
+  }
+  gun->state = Store().GetInt(key, 0);
+  if (gun->state == 1) {
+    if (GunPrice) GunPrice->text = AdShow::AdFanYi("已拥有", "Owned");
+    SetShown(buyBtn.get(), false);
+  } else {
+    if (GunPrice) GunPrice->text = std::to_string(gun->price) + AdShow::AdFanYi(" 金币", " Coins");
+    SetShown(buyBtn.get(), true);
+  }
+}
+
+void GunShopPanel::SetFiller(Image* image, float amount) {
+  if (!image) return;
+  image->SetFillAmount(0);
+  StartSequence(Fill(Ref<Image>(image), amount));
+}
+
+Task GunShopPanel::Fill(Ref<Image> image, float amount) {
+  while (image && image->fillAmount < amount) {
+    co_await WaitRealSeconds(0.01);
+    if (image) image->SetFillAmount(std::min(amount, image->fillAmount + 0.01f));
+  }
+}
+
+void GunShopPanel::BuyGun(int32_t id) {
+  GunsItem* gun = Find(id);
+  if (!gun) throw GameError("no weapon " + std::to_string(id));
+  BrawnManager& ledger = BrawnManager::Instance();
+  if (ledger.Coins() < gun->price) {
+    UIManager::Instance().ShowPanel<GetCoinsPanel>();
+    return;
+  }
+  ledger.DelCoins(gun->price);
+  Store().SetInt(saveGunName + std::to_string(id), 1);
+  Store().Save();
+  GetGun(id);
+  ChangeCoins();
+  RefreshMainCoins();
+  if (MsgPanel* msg = UIManager::Instance().ShowPanel<MsgPanel>())
+    if (msg->message) msg->message->text = AdShow::AdFanYi("购买商品成功!", "Buy item successful!");
+}
+
+void GunShopPanel::ChangeCoins() {
+  if (coins) coins->text = std::to_string(BrawnManager::Instance().Coins());
+}
+
+}  // namespace racer

@@ -1,0 +1,53 @@
+#include "progress/panel_calls.h"
+
+#include "platform/log.h"
+#include "progress/main_panel.h"
+#include "shell/bk_music.h"
+#include "shell/tips_panel.h"
+#include "shell/ui_manager.h"
+
+namespace racer {
+
+void PlayButtonSound() { BKMusic::PlayIfAny("Sounds/Button"); }
+void PlayProgressSound(const std::string& res) { BKMusic::PlayIfAny(res); }
+
+bool PanelClassExists(const std::string& cls) {
+  const ClassInfo* info = ClassInfo::Find(cls);
+  return info && info->IsA(BasePanel::StaticClass());
+}
+
+BasePanel* ShowPanelNamed(const std::string& cls) {
+  const ClassInfo* info = ClassInfo::Find(cls);
+  if (!info || !info->IsA(BasePanel::StaticClass())) {
+    Log::Error(cls + " is not part of this build");
+    return nullptr;
+  }
+  return UIManager::Instance().ShowPanel(*info);
+}
+
+void CallPanel(const std::string& panel, const std::string& method) {
+  BasePanel* p = UIManager::Instance().GetPanel(panel);
+  if (!p) return;
+  const MethodInfo* m = p->GetClass().FindMethod(method);
+  if (!m) {
+    Log::Error(panel + " has no " + method + " in its field table");
+    return;
+  }
+  m->call(p, "");
+}
+
+void RefreshMainCoins() {
+  if (MainPanel* main = UIManager::Instance().GetPanel<MainPanel>()) main->ChangeCoins();
+}
+
+void RefreshMainBrawns() {
+  if (MainPanel* main = UIManager::Instance().GetPanel<MainPanel>()) main->ChangeBrawn();
+}
+
+void ShowRewardPopup(int type, int count, std::function<void()> cellBack) {
+  TipsPanel* tips = UIManager::Instance().ShowPanel<TipsPanel>();
+  if (!tips) throw GameError("no reward popup TipsPanel");
+  tips->UpdateContext(type, count, std::move(cellBack));
+}
+
+}  // namespace racer

@@ -1,0 +1,42 @@
+// Small steps every screen of this folder shares: the button sound, the
+// panels of other subsystems (reached by class name, so this folder does not
+// depend on the garage or the level list), the main panel's refreshes and
+// the reward popup.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/gameobject.h"
+
+namespace racer {
+
+class BasePanel;
+
+// "Sounds/Button" through the audio player (skipped when there is none).
+void PlayButtonSound();
+void PlayProgressSound(const std::string& res);
+
+// Shows the panel of that class; an error line when the class is not part
+// of this build. Returns the panel or null.
+BasePanel* ShowPanelNamed(const std::string& cls);
+bool PanelClassExists(const std::string& cls);
+// Calls a parameterless method that the panel lists in its field table
+// (c.Message) when that panel is registered; absent panels are skipped.
+void CallPanel(const std::string& panel, const std::string& method);
+
+// MainPanel.ChangeCoins() / ChangeBrawn() when the main panel exists.
+void RefreshMainCoins();
+void RefreshMainBrawns();
+
+// The reward popup: type 1 coins, 2 brawns; `cellBack` runs when collected.
+void ShowRewardPopup(int type, int count, std::function<void()> cellBack);
+
+// Visibility of an optional layout object (skipped when it is missing).
+inline void SetShown(GameObject* go, bool shown) {
+  if (go) go->SetActive(shown);
+}
+inline void SetShown(Component* c, bool shown) {
+  if (c) c->gameObject()->SetActive(shown);
+}
+
+}  // namespace racer

@@ -1,0 +1,47 @@
+#include "progress/shop_line.h"
+
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "progress/brawn_manager.h"
+#include "progress/get_coins_panel.h"
+#include "progress/panel_calls.h"
+
+namespace racer {
+
+namespace {
+Prefs& Store() { return Engine::Get().prefs(); }
+}  // namespace
+
+int32_t ShopLine::State(int32_t id) const { return Store().GetInt(prefix + std::to_string(id), 0); }
+
+void ShopLine::SetState(int32_t id, int32_t state) const { Store().SetInt(prefix + std::to_string(id), state); }
+
+void ShopLine::GiveFirstItem() const {
+  if (State(0) != 0) return;
+  SetState(0, 2);
+  if (!currentKey.empty()) Store().SetInt(currentKey, 0);
+  Store().Save();
+}
+
+bool ShopLine::Buy(int32_t id, int32_t price) const {
+  BrawnManager& ledger = BrawnManager::Instance();
+  if (ledger.Coins() < price) {
+    UIManager::Instance().ShowPanel<GetCoinsPanel>();
+    return false;
+  }
+  ledger.DelCoins(price);
+  SetState(id, 1);
+  Store().Save();
+  RefreshMainCoins();
+  return true;
+}
+
+void ShopLine::Use(int32_t id, int32_t count) const {
+  for (int32_t i = 0; i < count; ++i)
+    if (State(i) == 2) SetState(i, 1);
+  SetState(id, 2);
+  if (!currentKey.empty()) Store().SetInt(currentKey, id);
+  Store().Save();
+}
+
+}  // namespace racer

@@ -1,0 +1,49 @@
+#include "progress/store_panel.h"
+
+#include "bridge/ad_show.h"
+#include "progress/gun_shop_panel.h"
+#include "progress/panel_calls.h"
+#include "progress/shop_panel.h"
+#include "progress/skin_shop_panel.h"
+#include "progress/turn_panel.h"
+#include "progress/unlock_skin_shop_panel.h"
+
+namespace racer {
+
+RACER_REGISTER(StorePanel, c.Field("closeBtn", &StorePanel::closeBtn); c.Field("skinShopBtn", &StorePanel::skinShopBtn);
+               c.Field("shopBtn", &StorePanel::shopBtn); c.Field("unlockSkinShopBtn", &StorePanel::unlockSkinShopBtn);
+               c.Field("gunShopBtn", &StorePanel::gunShopBtn); c.Field("turnBtn", &StorePanel::turnBtn))
+
+namespace {
+template <class T>
+void Opens(const Ref<Button>& button) {
+  if (Button* b = button.get()) b->onClick.AddListener([] {
+    UIManager::Instance().ShowPanel<T>();
+    PlayButtonSound();
+  });
+}
+}  // namespace
+
+void StorePanel::Init() {
+  if (closeBtn) closeBtn->onClick.AddListener([] {
+    UIManager::Instance().HidePanel<StorePanel>();
+    PlayButtonSound();
+  });
+  Opens<SkinShopPanel>(skinShopBtn);
+  Opens<ShopPanel>(shopBtn);
+  Opens<UnlockSkinShopPanel>(unlockSkinShopBtn);
+  Opens<GunShopPanel>(gunShopBtn);
+  Opens<TurnPanel>(turnBtn);
+}
+
+void StorePanel::ShowPanel() {
+  BasePanel::ShowPanel();
+  AdShow::AdCom();
+}
+
+void StorePanel::HidePanel(std::function<void()> cellBack) {
+  BasePanel::HidePanel(std::move(cellBack));
+  AdShow::AdHome();
+}
+
+}  // namespace racer

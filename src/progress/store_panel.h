@@ -1,0 +1,26 @@
+// The store: a small hub from the main menu to the screens that no other
+// screen opens (the skin, outfit, free-skin and weapon shops and the prize
+// wheel). It only opens them; each keeps its own behaviour.
+#pragma once
+#include <functional>
+
+#include "platform/ui.h"
+#include "shell/ui_manager.h"
+
+namespace racer {
+
+class StorePanel : public BasePanel {
+  RACER_CLASS(StorePanel, BasePanel)
+  Ref<Button> closeBtn;
+  Ref<Button> skinShopBtn;
+  Ref<Button> shopBtn;
+  Ref<Button> unlockSkinShopBtn;
+  Ref<Button> gunShopBtn;
+  Ref<Button> turnBtn;
+
+  void Init() override;
+  void ShowPanel() override;
+  void HidePanel(std::function<void()> cellBack) override;
+};
+
+}  // namespace racer

@@ -1,0 +1,120 @@
+#include "progress/turn_panel.h"
+
+#include "bridge/ad_show.h"
+#include "platform/engine.h"
+#include "progress/brawn_manager.h"
+#include "progress/get_coins_panel.h"
+#include "progress/panel_calls.h"
+#include "progress/reward_video.h"
+
+namespace racer {
+
+RACER_REGISTER(TurnPanel, c.Field("turnTable", &TurnPanel::turnTable); c.Field("adDrawBtn", &TurnPanel::adDrawBtn);
+               c.Field("coinDrawBtn", &TurnPanel::coinDrawBtn); c.Field("closeBtn", &TurnPanel::closeBtn);
+               c.Field("price", &TurnPanel::price); c.Field("drawPrice", &TurnPanel::drawPrice);
+               c.Field("dwId", &TurnPanel::dwId); c.Field("Drawflag", &TurnPanel::Drawflag))
+
+void TurnPanel::Init() {
+  if (price) price->text = "X" + std::to_string(drawPrice);
+  Ref<TurnPanel> self(this);
+  if (coinDrawBtn) coinDrawBtn->onClick.AddListener([self] {
+    if (self) self->PlayTurn();
+    PlayButtonSound();
+  });
+  if (adDrawBtn) adDrawBtn->onClick.AddListener([self] {
+    if (self) self->AdPlayTurn();
+    PlayButtonSound();
+  });
+  if (closeBtn) closeBtn->onClick.AddListener([] {
+    UIManager::Instance().HidePanel<TurnPanel>();
+    PlayButtonSound();
+  });
+}
+
+void TurnPanel::ShowPanel() {
+  BasePanel::ShowPanel();
+  AdShow::AdInGame();
+}
+
+void TurnPanel::HidePanel(std::function<void()> cellBack) {
+  BasePanel::HidePanel(std::move(cellBack));
+  AdShow::AdHome();
+}
+
+void TurnPanel::SetButtons(bool interactable) {
+  for (Button* b : {adDrawBtn.get(), coinDrawBtn.get(), closeBtn.get()})
+    if (b) b->interactable = interactable;
+}
+
+void TurnPanel::PlayTurn() {
+  BrawnManager& ledger = BrawnManager::Instance();
+  if (ledger.Coins() >= drawPrice) {
+    ledger.DelCoins(drawPrice);
+    RefreshMainCoins();
+    Drawflag = false;  // a spin is under way until its prize is collected
+    PlayDraw();
+  } else {
+    UIManager::Instance().ShowPanel<GetCoinsPanel>();
+  }
+}
+
+void TurnPanel::AdPlayTurn() {
+  Ref<TurnPanel> self(this);
+  RequestRewardVideo(
+      "Draws",
+      [self] {
+        if (TurnPanel* p = self.get()) p->StartSequence(p->PlayFiveDraw());
+      },
+      {"", "", "抽奖失败!", "Lottery failed!"});
+}
+
+void TurnPanel::PlayDraw() {
+  SetButtons(Drawflag);
+  if (sequence) sequence->Kill();
+  Random& random = Engine::Get().random();
+  int32_t turns = random.Range(4, 6);
+  dwId = random.Range(1, 8);  // sector 8 is never drawn
+  if (!turnTable) throw GameError("TurnPanel: no wheel");
+  float z0 = turnTable->localEulerAngles().z;
+  float angle = SpinAngle(turns, dwId, z0);
+  Ref<TurnPanel> self(this);
+  sequence = Tweens::LocalRotateBy(turnTable.get(), {0, 0, -angle}, 4.0f)
+                 ->SetEase(Ease::InOutCubic)
+                 ->OnUpdate([self] {
+                   if (self) self->OnTurnUpdate();
+                 })
+                 ->OnComplete([self] {
+                   if (self) self->OnTurnFinished();
+                 });
+}
+
+void TurnPanel::OnTurnUpdate() { Drawflag = false; }
+
+void TurnPanel::OnTurnFinished() {
+  sequence.reset();
+  int32_t amount = kPrizes[dwId - 1];
+  bool coins = IsCoins(dwId);
+  if (coins) BrawnManager::Instance().AddCoins(amount);
+  else BrawnManager::Instance().AddBrawns(amount);
+  Ref<TurnPanel> self(this);
+  ShowRewardPopup(coins ? 1 : 2, amount, [self] {
+    if (TurnPanel* p = self.get()) {
+      p->Drawflag = true;  // collected: the spin is over
+      if (p->adDrawBtn) p->adDrawBtn->interactable = true;
+      if (p->coinDrawBtn) p->coinDrawBtn->interactable = p->Drawflag;
+      if (p->closeBtn) p->closeBtn->interactable = p->Drawflag;
+    }
+    RefreshMainBrawns();
+    RefreshMainCoins();
+  });
+}
+
+Task TurnPanel::PlayFiveDraw() {
+  for (int i = 0; i < 5; ++i) {
+    Drawflag = false;
+    PlayDraw();
+    co_await WaitUntil([this] { return Drawflag; });
+  }
+}
+
+}  // namespace racer
