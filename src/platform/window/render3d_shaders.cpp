@@ -28,17 +28,22 @@ out vec4 fragColor;
 vec3 SkyGradient(vec3 top, vec3 horizon, vec3 bottom, vec3 d) {
   float y = d.y;
   if (y >= 0.0) return mix(horizon, top, pow(clamp(y, 0.0, 1.0), 0.5));
-  return mix(horizon, bottom, pow(clamp(-y, 0.0, 1.0), 0.3));
+  return mix(horizon, bottom, pow(clamp(-y, 0.0, 1.0), 0.6));
 }
 vec3 Sky(vec3 d) { return SkyGradient(uSkyTop, uSkyHorizon, uSkyBottom, d); }
 
-// What shiny surfaces mirror: the sky, two long studio lights overhead and
-// the sun. It stands in for a real environment map.
+// What shiny surfaces mirror: the sky, a bright band along the horizon and
+// two long lights overhead, as in a studio, and the sun. It stands in for a
+// real environment map; the studio lights scale with the sun, so a dark
+// scene keeps dark reflections.
 vec3 Environment(vec3 r) {
   vec3 c = Sky(r);
+  float sunLevel = dot(uLightColor, vec3(0.3, 0.59, 0.11));
+  float band = smoothstep(-0.02, 0.04, r.y) * (1.0 - smoothstep(0.12, 0.4, r.y));
+  c += vec3(0.42, 0.45, 0.5) * band * sunLevel;
   float overhead = smoothstep(0.55, 0.75, r.y);
   float strips = smoothstep(0.16, 0.1, abs(abs(r.x) - 0.3)) * overhead;
-  c += vec3(1.1) * strips;
+  c += vec3(1.1) * strips * sunLevel;
   c += uLightColor * pow(max(dot(r, uLightDir), 0.0), 300.0) * 3.0;
   return c;
 }
@@ -242,7 +247,7 @@ void main() {
   c += uLightColor * Specular(n, v, gloss) * gloss;
   float dist = length(vWorldPos.xz - uCameraPos.xz);
   float fade = smoothstep(_FadeStart, max(_FadeEnd, _FadeStart + 0.01), dist);
-  vec3 horizon = Sky(normalize(vec3(vWorldPos.x - uCameraPos.x, 0.0, vWorldPos.z - uCameraPos.z) + vec3(0.0, -0.02, 0.0)));
+  vec3 horizon = Sky(normalize(vWorldPos - uCameraPos));  // the sky just where the floor fades
   c = mix(Fog(c, vWorldPos), horizon, fade);
   fragColor = vec4(c + Dither(), 1.0);
 }

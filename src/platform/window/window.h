@@ -10,6 +10,7 @@
 
 #include "platform/math.h"
 #include "platform/window/gl_renderer.h"
+#include "platform/window/render3d.h"
 #include "platform/window/ui_batch.h"
 #include "platform/window/ui_renderer.h"
 
@@ -54,6 +55,7 @@ class Window {
   // Of the last frame drawn.
   int drawCalls() const { return gl_ ? gl_->drawCalls() : 0; }
   const UiRenderer::Stats& uiStats() const { return ui_.stats(); }
+  Render3d& render3d() { return render3d_; }  // the 3-D pass (cameras, meshes)
 
  private:
   void UpdateDrawableSize(Engine& engine);
@@ -74,6 +76,7 @@ class Window {
   std::unique_ptr<GlRenderer> gl_;
   UiRenderer ui_;
   UiBatch batch_;
+  Render3d render3d_;
   // Touch fingers by SDL id -> the game's finger number (0 drives the pointer).
   std::map<int64_t, int> fingers_;
   bool mouseDown_ = false;
