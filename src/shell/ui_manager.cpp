@@ -51,12 +51,7 @@ UIManager& UIManager::Instance() {
 
 BasePanel* UIManager::ShowPanel(const ClassInfo& cls) {
   const std::string& key = cls.name;
-  if (auto it = panelDic.find(key); it != panelDic.end()) {
-    BasePanel* live = it->second.get();
-    if (live) return live->GetClass().IsA(cls) ? live : nullptr;
-    // Destroyed behind our back (not through HidePanel): forget it.
-    Forget(key);
-  }
+  if (BasePanel* live = GetPanel(key)) return live->GetClass().IsA(cls) ? live : nullptr;
   Engine& engine = Engine::Get();
   GameObject* go = engine.resources().Instantiate("UI/" + key);
   if (!go) throw GameError("no panel template UI/" + key);
@@ -77,7 +72,10 @@ BasePanel* UIManager::ShowPanel(const ClassInfo& cls) {
 
 BasePanel* UIManager::GetPanel(const std::string& key) {
   auto it = panelDic.find(key);
-  return it == panelDic.end() ? nullptr : it->second.get();
+  if (it == panelDic.end()) return nullptr;
+  BasePanel* live = it->second.get();
+  if (!live) Forget(key);  // destroyed behind our back: forget it
+  return live;
 }
 
 void UIManager::HidePanel(const std::string& key) {

@@ -93,8 +93,10 @@ TEST_P(LoadingScene, ResetsTimeClearsTheDriveAndMenuPanelsAndLoadsItsTarget) {
   EXPECT_TRUE(load->closing);
   RunSeconds(0.6);
   EXPECT_FALSE(Registered("LoadPanel"));
-  EXPECT_EQ(Calls({"ADShowNative"}),
-            (std::vector<Call>{{"ADShowNative", "106"}, {"ADShowNative", "102"}, {"ADShowNative", "144"}}))
+  // The target scene's own screens may add placements after these.
+  std::vector<Call> ads = Calls({"ADShowNative"});
+  ads.resize(std::min<size_t>(ads.size(), 3));
+  EXPECT_EQ(ads, (std::vector<Call>{{"ADShowNative", "106"}, {"ADShowNative", "102"}, {"ADShowNative", "144"}}))
       << "AdHome when shown, AdLoad when the bar starts, AdLoadEnd when it ends";
 }
 
