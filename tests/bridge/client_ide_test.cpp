@@ -370,37 +370,58 @@ TEST_F(BridgeTest, IconSetActiveShowsTheIconViewOnlyForExactlyTrue) {
 }
 
 TEST_F(BridgeTest, TargetsAreReachedByClassNameThroughTheirMethodTables) {
-  bool fakeView = false, fakeOps = false, fakePP = false, fakeMask = false;
-  const ClassInfo& viewCls = TargetClass("ADCanvasInfo", {"showNativeAD", "onCallNativeClose"}, fakeView);
-  const ClassInfo& opsCls = TargetClass("ZantOperateFunction", {"AcceptOperate"}, fakeOps);
-  const ClassInfo& ppCls = TargetClass("ZantPrivacyPolicy", {"openGame", "showPPScene"}, fakePP);
-  const ClassInfo& maskCls = TargetClass("ZantADMask", {"Show"}, fakeMask);
-  if (!(fakeView && fakeOps && fakePP && fakeMask)) GTEST_SKIP() << "the real targets are built; their tests cover them";
-  auto* view = static_cast<FakeTarget*>(engine().CreateObject("AdView")->AddComponent(viewCls));
-  auto* ops = static_cast<FakeTarget*>(engine().CreateObject("Ops")->AddComponent(opsCls));
-  auto* pp = static_cast<FakeTarget*>(engine().CreateObject("PP")->AddComponent(ppCls));
-  auto* mask = static_cast<FakeTarget*>(engine().CreateObject("Mask")->AddComponent(maskCls));
-
-  Deliver("callNaviteData", R"({"code":200,"adList":[{"adId":"a1","title":"T","creativeType":7}],"extra":1})");
-  Deliver("hideNavite");
-  Deliver("callAcceptOperate", ZantOperate::RP);
-  Deliver("callSHowPP", "Jump");
-  Deliver("callSHowPP", "jump");
-  Deliver("abMask", "0");
-  ASSERT_EQ(view->calls.size(), 2u);
-  EXPECT_EQ(view->calls[0].first, "showNativeAD");
-  auto record = ParseZantNaviteAdData(view->calls[0].second);
-  ASSERT_TRUE(record);
-  ASSERT_EQ(record->adList.size(), 1u);
-  EXPECT_EQ(record->adList[0].adId, "a1");
-  EXPECT_EQ(record->adList[0].creativeType, 7);
-  EXPECT_EQ(record->code, 200);
-  EXPECT_EQ(view->calls[1].first, "onCallNativeClose");
-  EXPECT_EQ(ops->calls, (std::vector<std::pair<std::string, std::string>>{{"AcceptOperate", "Random props"}}));
-  EXPECT_EQ(pp->calls, (std::vector<std::pair<std::string, std::string>>{{"showPPScene", ""}, {"openGame", ""}}));
-  EXPECT_EQ(mask->calls, (std::vector<std::pair<std::string, std::string>>{{"Show", "0"}}));
+  using Calls = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    const char* cls;
+    std::vector<std::string> methods;
+    std::vector<std::pair<const char*, const char*>> messages;
+    Calls expected;
+  };
+  const Case cases[] = {
+      {"ZantOperateFunction", {"AcceptOperate"}, {{"callAcceptOperate", "Random props"}}, {{"AcceptOperate", "Random props"}}},
+      {"ZantPrivacyPolicy", {"openGame", "showPPScene"}, {{"callSHowPP", "Jump"}, {"callSHowPP", "jump"}},
+       {{"showPPScene", ""}, {"openGame", ""}}},
+      {"ZantADMask", {"Show"}, {{"abMask", "0"}}, {{"Show", "0"}}},
+      {"ADCanvasInfo", {"showNativeAD", "onCallNativeClose"}, {{"hideNavite", ""}}, {{"onCallNativeClose", ""}}},
+  };
+  int checked = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.cls);
+    bool fake = false;
+    const ClassInfo& cls = TargetClass(k.cls, k.methods, fake);
+    if (!fake) continue;  // the real class is built: its own tests cover what it does
+    auto* target = static_cast<FakeTarget*>(engine().CreateObject(k.cls)->AddComponent(cls));
+    for (auto& [method, arg] : k.messages) Deliver(method, arg);
+    EXPECT_EQ(target->calls, k.expected);
+    ++checked;
+  }
   // A target found without the method named ends with an error.
-  EXPECT_THROW(CallBridgeTarget("ZantADMask", "Hide", ""), GameError);
+  bool probeFake = false;
+  engine().CreateObject("Probe")->AddComponent(TargetClass("BridgeProbeTarget", {"Show"}, probeFake));
+  EXPECT_THROW(CallBridgeTarget("BridgeProbeTarget", "Hide", ""), GameError);
+  EXPECT_NO_THROW(CallBridgeTarget("BridgeProbeTarget", "Show", ""));
+  if (!checked) GTEST_SKIP() << "every target class is built; their own tests cover them";
+}
+
+TEST_F(BridgeTest, NativeAdViewsGetTheRecordReadAndWrittenBack) {
+  for (const char* name : {"ADCanvasInfo", "ADCanvasIconInfo"}) {
+    SCOPED_TRACE(name);
+    bool fake = false;
+    const ClassInfo& cls = TargetClass(name, {"showNativeAD", "onCallNativeClose"}, fake);
+    if (!fake) continue;  // the real view draws it; its tests cover that
+    auto* view = static_cast<FakeTarget*>(engine().CreateObject(name)->AddComponent(cls));
+    Deliver(std::string(name) == "ADCanvasInfo" ? "callNaviteData" : "callIconNaviteData",
+            R"({"code":200,"adList":[{"adId":"a1","title":"T","creativeType":7}],"extra":1})");
+    ASSERT_EQ(view->calls.size(), 1u);
+    EXPECT_EQ(view->calls[0].first, "showNativeAD");
+    auto record = ParseZantNaviteAdData(view->calls[0].second);
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->adList.size(), 1u);
+    EXPECT_EQ(record->adList[0].adId, "a1");
+    EXPECT_EQ(record->adList[0].creativeType, 7);
+    EXPECT_EQ(record->code, 200);
+    engine().DestroyImmediate(view->gameObject());
+  }
 }
 
 // ---- the native-ad record -------------------------------------------------------------
