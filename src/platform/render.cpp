@@ -952,7 +952,7 @@ const bool g_settingsReady = (RenderSettings::Reset(), true);
 const std::vector<QualityLevel>& QualitySettings::levels() {
   // Six levels, as the game's options index them (0, 1, 3 and 5 are offered).
   static const std::vector<QualityLevel> table = {
-      {"Very Low", 0, 0}, {"Low", 0, 0}, {"Medium", 1, 0}, {"High", 1, 2}, {"Very High", 1, 4}, {"Ultra", 2, 4}};
+      {"Very Low", 0, 0}, {"Low", 0, 0}, {"Medium", 1, 0}, {"High", 1, 4}, {"Very High", 1, 4}, {"Ultra", 2, 8}};
   return table;
 }
 
