@@ -132,8 +132,15 @@ namespace {
 bool RectContains(const Transform* t, Vec2 screen) {
   auto* rt = dynamic_cast<const RectTransform*>(t);
   if (!rt) return false;
-  Vec3 local = t->InverseTransformPoint({screen.x, screen.y, 0});
-  return rt->rect().Contains(local.xy());
+  // Solve in the element's own plane, so that a zero depth scale (which
+  // leaves the full matrix without an inverse) still takes the pointer.
+  Mat4 m = t->LocalToWorld();
+  float a = m.at(0, 0), b = m.at(0, 1), c = m.at(1, 0), d = m.at(1, 1);
+  float det = a * d - b * c;
+  if (std::fabs(det) < 1e-12f) return false;
+  float x = screen.x - m.at(0, 3), y = screen.y - m.at(1, 3);
+  Vec2 local{(d * x - b * y) / det, (a * y - c * x) / det};
+  return rt->rect().Contains(local);
 }
 }  // namespace
 

@@ -93,6 +93,18 @@ TEST_F(UiTest, TapReachesTheTopmostButtonAndSkipsNonInteractableOnes) {
   EXPECT_EQ(underClicks, 1);
 }
 
+TEST_F(UiTest, AFlatElementWithZeroDepthScaleStillTakesTheTap) {
+  RunFrames(1);
+  GameObject* flat = Box("Flat", {100, 50}, {200, 200});
+  flat->transform()->SetLocalScale({1.1f, 0.9f, 0});
+  int clicks = 0;
+  flat->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+  RunFrames(1);
+  auto reply = Command({{"cmd", "tap"}, {"target", "/Canvas/Flat"}});
+  EXPECT_EQ(reply["hit"], "/Canvas/Flat");
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(UiTest, DraggingOffAButtonCancelsTheClickAndOverTheUiIsKnown) {
   RunFrames(1);
   GameObject* b = Box("B", {0, 0}, {200, 200});
