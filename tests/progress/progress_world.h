@@ -79,7 +79,10 @@ class ProgressWorld : public World {
   }
 
   static bool Shown(const GameObject* go) { return go && go->activeSelf(); }
-  template <class T> static bool Shown(const Ref<T>& r) { return r && r->gameObject()->activeSelf(); }
+  template <class T> static bool Shown(const Ref<T>& r) {
+    if constexpr (std::is_same_v<T, GameObject>) return r && r->activeSelf();
+    else return r && r->gameObject()->activeSelf();
+  }
   // One-shot sounds playing now ("Sounds/Button" and the like).
   int Sounds() { return static_cast<int>(engine().FindGameObjectsWithTag("TempSounds").size()); }
 };
