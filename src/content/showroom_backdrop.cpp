@@ -35,9 +35,34 @@ TexturePtr ContactShadow() {
   return t;
 }
 
-GameObject* Prop(Engine& engine, const char* name, Transform* parent, const char* mesh, MaterialPtr mat) {
+// A flat round slab, finer than the cylinder primitive: its edge is in view.
+MeshPtr Disc(const std::string& name, float radius, float height, int segments) {
+  if (MeshPtr m = Mesh::Find(name)) return m;
+  auto m = std::make_shared<Mesh>(name);
+  auto add = [&](Vec3 p, Vec3 n) {
+    m->vertices.push_back(p);
+    m->normals.push_back(n);
+    m->uv.push_back({p.x / radius * 0.5f + 0.5f, p.z / radius * 0.5f + 0.5f});
+    return static_cast<uint32_t>(m->vertices.size() - 1);
+  };
+  const uint32_t centre = add({0, height, 0}, {0, 1, 0});
+  for (int i = 0; i < segments; ++i) {
+    float a0 = 2 * kPi * i / segments, a1 = 2 * kPi * (i + 1) / segments;
+    Vec3 p0{std::cos(a0) * radius, height, std::sin(a0) * radius}, p1{std::cos(a1) * radius, height, std::sin(a1) * radius};
+    uint32_t t0 = add(p0, {0, 1, 0}), t1 = add(p1, {0, 1, 0});
+    m->triangles.insert(m->triangles.end(), {centre, t1, t0});  // clockwise from above
+    Vec3 n0{std::cos(a0), 0, std::sin(a0)}, n1{std::cos(a1), 0, std::sin(a1)};
+    uint32_t s0 = add(p0, n0), s1 = add(p1, n1), b0 = add({p0.x, 0, p0.z}, n0), b1 = add({p1.x, 0, p1.z}, n1);
+    m->triangles.insert(m->triangles.end(), {s0, s1, b1, s0, b1, b0});
+  }
+  m->RecalculateBounds();
+  Mesh::Register(name, m);
+  return m;
+}
+
+GameObject* Prop(Engine& engine, const char* name, Transform* parent, MeshPtr mesh, MaterialPtr mat) {
   GameObject* g = engine.CreateObject(name, false, parent);
-  g->AddComponent<MeshFilter>()->sharedMesh = Mesh::Find(mesh);
+  g->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
   g->AddComponent<MeshRenderer>()->SetSharedMaterial(std::move(mat));
   return g;
 }
@@ -82,7 +107,7 @@ GameObject* AddShowroomBackdrop(Engine& engine) {
   floor->SetFloat("_Glossiness", 0.55f);
   floor->SetFloat("_FadeStart", 10);
   floor->SetFloat("_FadeEnd", 38);
-  Prop(engine, "Floor", t, "Plane", floor)->transform()->SetLocalScale({40, 1, 40});
+  Prop(engine, "Floor", t, Mesh::Find("Plane"), floor)->transform()->SetLocalScale({40, 1, 40});
 
   GameObject* table = engine.CreateObject("Turntable", false, t);
   table->AddComponent<ShowroomTurntable>();
@@ -90,23 +115,22 @@ GameObject* AddShowroomBackdrop(Engine& engine) {
   disc->SetColor(Color::Hex(0x161B24));
   disc->SetFloat("_Glossiness", 0.75f);
   disc->SetFloat("_Metallic", 0.3f);
-  GameObject* top = Prop(engine, "Disc", table->transform(), "Cylinder", disc);
-  top->transform()->SetLocalScale({6.4f, 0.02f, 6.4f});
+  Prop(engine, "Disc", table->transform(), Disc("Showroom/Turntable", 3.2f, 0.04f, 96), disc);
   MaterialPtr rim = Material::Create("Racer/Unlit", "Turntable Ring");
   rim->SetColor(Color::Hex(0x6FA8FF));
-  Prop(engine, "Ring", table->transform(), "Cylinder", rim)->transform()->SetLocalScale({6.5f, 0.012f, 6.5f});
+  Prop(engine, "Ring", table->transform(), Disc("Showroom/TurntableRing", 3.26f, 0.024f, 96), rim);
 
   MaterialPtr shadow = Material::Create("Racer/Unlit", "Car Contact Shadow");
   shadow->SetColor(Color(0, 0, 0, 0.75f));
   shadow->SetMainTexture(ContactShadow());
   shadow->SetRenderQueue(kQueueTransparent - 10);
-  GameObject* blob = Prop(engine, "Shadow", table->transform(), "Quad", shadow);
-  blob->transform()->SetLocalPosition({0, 0.022f, 0});
+  GameObject* blob = Prop(engine, "Shadow", table->transform(), Mesh::Find("Quad"), shadow);
+  blob->transform()->SetLocalPosition({0, 0.042f, 0});
   blob->transform()->SetLocalEulerAngles({90, 0, 0});  // the quad faces up
   blob->transform()->SetLocalScale({2.5f, 5.0f, 1});
 
   CarModel car = BuildCarModel(engine, table->transform());
-  car.root->transform()->SetLocalPosition({0, 0.02f, 0});
+  car.root->transform()->SetLocalPosition({0, 0.04f, 0});
   table->transform()->SetLocalEulerAngles({0, -20, 0});
   return root;
 }
