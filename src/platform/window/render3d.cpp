@@ -137,11 +137,12 @@ Render3d::~Render3d() {
       glDeleteRenderbuffers(1, &t.depth);
     };
     for (auto& [k, t] : targets_) dropTarget(*t);
-    if (msaa_) {
-      glDeleteFramebuffers(1, &msaa_->fbo);
-      glDeleteRenderbuffers(1, &msaa_->color);
-      glDeleteRenderbuffers(1, &msaa_->depth);
-    }
+    for (auto* t : {msaa_.get(), resolve_.get()})
+      if (t) {
+        glDeleteFramebuffers(1, &t->fbo);
+        glDeleteRenderbuffers(1, &t->color);
+        glDeleteRenderbuffers(1, &t->depth);
+      }
     glDeleteTextures(1, &white_);
     glDeleteVertexArrays(1, &emptyVao_);
   }
@@ -158,6 +159,7 @@ void Render3d::Forget() {
   textures_.clear();
   targets_.clear();
   msaa_.reset();
+  resolve_.reset();
   white_ = 0;
   emptyVao_ = 0;
   context_ = nullptr;
@@ -491,6 +493,31 @@ Render3d::GpuTarget* Render3d::MultisampleTarget(int width, int height, int samp
   return &g;
 }
 
+Render3d::GpuTarget* Render3d::ResolveTarget(int width, int height) {
+  if (resolve_ && resolve_->width == width && resolve_->height == height) return resolve_.get();
+  if (resolve_) {
+    glDeleteFramebuffers(1, &resolve_->fbo);
+    glDeleteRenderbuffers(1, &resolve_->color);
+  }
+  resolve_ = std::make_unique<GpuTarget>();
+  GpuTarget& g = *resolve_;
+  g.width = width;
+  g.height = height;
+  glGenFramebuffers(1, &g.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+  glGenRenderbuffers(1, &g.color);
+  glBindRenderbuffer(GL_RENDERBUFFER, g.color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.color);
+  GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    resolve_.reset();
+    return nullptr;
+  }
+  return &g;
+}
+
 void Render3d::BindTarget(RenderTexture* rt, const Rect& vp) {
   GLuint fbo = 0;
   if (rt)
@@ -690,10 +717,20 @@ void Render3d::DrawCamera(const CameraPass& pass) {
   }
 
   if (msaa) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa->fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target ? target->fbo : 0);
     glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa->fbo);
     const GLint x = static_cast<GLint>(vp.x), y = static_cast<GLint>(vp.y);
+    if (!target && es_) {
+      // OpenGL ES resolves samples only into a buffer of the same format,
+      // which the screen's need not be: resolve first, then copy.
+      GpuTarget* plain = ResolveTarget(w, h);
+      if (plain) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, plain->fbo);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, plain->fbo);
+      }
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target ? target->fbo : 0);
     glBlitFramebuffer(0, 0, w, h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   RestoreState();

@@ -61,6 +61,7 @@ class Render3d : public RenderBackend {
   unsigned TextureFor(const ShaderValue* v);
   GpuTarget* TargetFor(RenderTexture& rt);
   GpuTarget* MultisampleTarget(int width, int height, int samples);
+  GpuTarget* ResolveTarget(int width, int height);
   void BindTarget(RenderTexture* rt, const Rect& viewport);
   void SetCameraUniforms(Program& p, const CameraPass& pass);
   void SetPropertyUniforms(Program& p, const Material* m, const PropertySheet* block);
@@ -77,7 +78,7 @@ class Render3d : public RenderBackend {
   std::unordered_map<uint64_t, std::unique_ptr<GpuMesh>> meshes_;
   std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> textures_;
   std::unordered_map<const RenderTexture*, std::unique_ptr<GpuTarget>> targets_;
-  std::unique_ptr<GpuTarget> msaa_;
+  std::unique_ptr<GpuTarget> msaa_, resolve_;
   MaterialPtr gradientSky_;
   uint64_t passSerial_ = 0;
   Stats frame_, last_;
