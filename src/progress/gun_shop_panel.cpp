@@ -1,6 +1,7 @@
 #include "progress/gun_shop_panel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "bridge/ad_show.h"
 #include "platform/engine.h"
@@ -102,9 +103,14 @@ void GunShopPanel::SetFiller(Image* image, float amount) {
 }
 
 Task GunShopPanel::Fill(Ref<Image> image, float amount) {
+  // 0.01 for every 0.01 s of real time, however long a frame lasts.
+  const Time& time = Engine::Get().time();
+  const double start = time.realtimeSinceStartup;
   while (image && image->fillAmount < amount) {
     co_await WaitRealSeconds(0.01);
-    if (image) image->SetFillAmount(std::min(amount, image->fillAmount + 0.01f));
+    if (!image) co_return;
+    double steps = std::floor((time.realtimeSinceStartup - start) / 0.01 + 1e-6);
+    image->SetFillAmount(std::min(amount, static_cast<float>(steps * 0.01)));
   }
 }
 
