@@ -364,10 +364,12 @@ struct AutomationSession::Impl {
       }
       Vec2 p = Centre(r.object);
       GameObject* hit = engine.events().Raycast(p);
+      // Read before the frame: the tap may destroy what it hit.
+      json hitPath = hit ? json(hit->transform()->Path()) : json(nullptr);
       engine.input().PointerDown(p);
       engine.input().PointerUp(p);
       Frame();
-      reply["hit"] = hit ? json(hit->transform()->Path()) : json(nullptr);
+      reply["hit"] = hitPath;
       return reply;
     } else if (cmd == "set") {
       if (!need("target", &json::is_string) || !c.contains("value")) {
