@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 #include "content/car_model.h"
 #include "content/showroom_backdrop.h"
@@ -60,7 +61,9 @@ class Render3dTest : public ::testing::Test {
     window.PumpEvents(*engine);
     engine->Frame(1.0 / 60);
     window.Render(*engine);
-    std::string file = (std::filesystem::temp_directory_path() / "racer_render3d_test.png").string();
+    // One file per test process: CTest runs these side by side.
+    std::string file =
+        (std::filesystem::temp_directory_path() / ("racer_render3d_test_" + std::to_string(getpid()) + ".png")).string();
     std::string error;
     EXPECT_TRUE(window.Screenshot(file, error)) << error;
     TexturePtr t = DecodePng(file, error);
