@@ -24,22 +24,27 @@ trap 'rm -rf "$data"' EXIT
 
 # name and seconds of real time before the shot; the main menu (about 3 s
 # in) joins the list once its scene draws.
+# name, seconds of real time before the shot, then extra options
 shots=(
   "start 0.5"
+  "main-menu 3"
+  "main-menu-zh 3 --lang zh_CN.UTF-8"
 )
 
 # Takes one shot; tries the offscreen driver first, then Xvfb.
 shoot() {
   local name="$1" after="$2" out="artifacts/$1.png" log="artifacts/$1.log"
+  shift 2
+  local extra=("$@")
   rm -f "$out"
   if SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 120 \
-       "$bin" --data-dir "$data/$name" --screenshot "$out" --after "$after" >"$log" 2>&1 && [ -s "$out" ]; then
+       "$bin" --data-dir "$data/$name" --screenshot "$out" --after "$after" "${extra[@]}" >"$log" 2>&1 && [ -s "$out" ]; then
     return 0
   fi
   echo "test-screenshots: $name: the offscreen driver failed (see $log); trying Xvfb" >&2
   if command -v xvfb-run >/dev/null; then
     SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' \
-      "$bin" --data-dir "$data/$name-x" --screenshot "$out" --after "$after" >>"$log" 2>&1 && [ -s "$out" ] && return 0
+      "$bin" --data-dir "$data/$name-x" --screenshot "$out" --after "$after" "${extra[@]}" >>"$log" 2>&1 && [ -s "$out" ] && return 0
   fi
   echo "test-screenshots: $name: no screenshot written (see $log)" >&2
   return 1
@@ -151,8 +156,9 @@ PY
 
 failed=0
 for shot in "${shots[@]}"; do
-  read -r name after <<<"$shot"
-  if shoot "$name" "$after" && check "artifacts/$name.png"; then
+  read -r name after extra <<<"$shot"
+  # shellcheck disable=SC2086  # the extra options split into words on purpose
+  if shoot "$name" "$after" $extra && check "artifacts/$name.png"; then
     echo "test-screenshots: $name: ok"
   else
     failed=1
