@@ -1,8 +1,10 @@
 // "MainMenu" (build index 1): the menu and the showroom. The scene script
 // `MenuScene` opens the main panel; the operations handler lets the host
-// start a lucky-bag event. The showroom comes with the garage.
+// start a lucky-bag event. Behind the panels, a car turns on the showroom
+// floor; the garage's own showroom controller comes with the garage.
 #include "content/scenes.h"
 
+#include "content/showroom_backdrop.h"
 #include "platform/engine.h"
 #include "progress/menu_scene.h"
 #include "progress/zant_operate_function.h"
@@ -10,6 +12,7 @@
 namespace racer {
 
 void BuildMainMenuScene(Engine& engine) {
+  AddShowroomBackdrop(engine);
   engine.CreateObject("MenuScene")->AddComponent<MenuScene>();
   AddZantOperateFunction(engine);
 }
