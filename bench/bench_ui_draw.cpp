@@ -136,7 +136,7 @@ void BM_UiBuildBatches(benchmark::State& state) {
 BENCHMARK(BM_UiBuildBatches)->Unit(benchmark::kMicrosecond);
 
 // The game itself, the given milliseconds of frames after start (the start
-// screen at 500).
+// screen at 500, the main menu at 3000).
 void BM_UiBuildGameScreen(benchmark::State& state) {
   Log::SetStderr(false);
   EngineConfig cfg;
@@ -154,7 +154,7 @@ void BM_UiBuildGameScreen(benchmark::State& state) {
   }
   Report(state, renderer.stats(), static_cast<int>(engine.events().DrawOrder().size()));
 }
-BENCHMARK(BM_UiBuildGameScreen)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiBuildGameScreen)->Arg(500)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 // The whole drawing of a frame through GL, under SDL's offscreen driver when
 // no display is set. This includes the driver (software GL on a server), so
