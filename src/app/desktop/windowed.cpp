@@ -9,12 +9,14 @@
 
 #include "app/automation.h"
 #include "host/desktop_host.h"
+#include "host/overlay_screens.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/audio.h"
 #include "platform/window/run.h"
 #include "platform/window/sdl_audio.h"
+#include "platform/window/text_layout.h"
 #include "platform/window/window.h"
 
 namespace racer {
@@ -52,7 +54,22 @@ int RunDesktop(Engine& engine, const Options& opt) {
   w.screenshotAfter = opt.after;
   // No audio device is not an error: the game runs silent (and says so).
   if (auto speakers = OpenSdlAudio()) engine.audio().SetBackend(std::move(speakers));
-  return RunWindowed(engine, w);
+  // The desktop host's screens are drawn above the game; its vibration
+  // shakes the window once there is one.
+  auto window = std::make_shared<Window*>(nullptr);
+  if (auto* desktop = dynamic_cast<DesktopHost*>(&engine.host())) {
+    OverlayOptions o;
+    o.chinese = desktop->chinese();
+    o.shake = [window](Vec2 offset) {
+      if (*window) (*window)->SetShake(offset);
+    };
+    o.measure = [](const std::string& text, float size, float width) { return MeasureText(text, size, width); };
+    desktop->SetScreens(std::make_unique<OverlayScreens>(engine, std::move(o)));
+  }
+  w.afterRender = [window](Window& shown) { *window = &shown; };
+  int status = RunWindowed(engine, w);
+  *window = nullptr;
+  return status;
 }
 
 // Commands come from standard input on a reader thread; the window keeps

@@ -113,6 +113,9 @@ bool Window::Open(int width, int height, const std::string& title, std::string& 
 void Window::Close() {
   if (!window_) return;
   if (textInput_) SDL_StopTextInput();
+  if (shakeFbo_) glDeleteFramebuffers(1, &shakeFbo_);
+  if (shakeColor_) glDeleteRenderbuffers(1, &shakeColor_);
+  shakeFbo_ = shakeColor_ = 0;
   gl_.reset();  // GL objects go while their context is current
   if (context_) SDL_GL_DeleteContext(context_);
   SDL_DestroyWindow(window_);
@@ -301,6 +304,34 @@ void Window::Render(Engine& engine) {
   gl_->BeginFrame(drawW_, drawH_, Color::Black());
   render3d_.Render(engine);  // the cameras' 3-D pass, before the interface goes on top
   gl_->DrawUi(batch_, ui_.atlas(), drawW_, drawH_);
+  ShiftPicture();
+}
+
+// A framebuffer cannot be copied onto itself: the picture goes to a buffer
+// of its own and comes back offset, over black.
+void Window::ShiftPicture() {
+  const int dx = static_cast<int>(std::lround(shake_.x)), dy = static_cast<int>(std::lround(shake_.y));
+  if ((dx == 0 && dy == 0) || drawW_ <= 0 || drawH_ <= 0) return;
+  if (!shakeFbo_ || shakeW_ != drawW_ || shakeH_ != drawH_) {
+    if (!shakeFbo_) glGenFramebuffers(1, &shakeFbo_);
+    if (!shakeColor_) glGenRenderbuffers(1, &shakeColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, shakeColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, drawW_, drawH_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shakeFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, shakeColor_);
+    shakeW_ = drawW_;
+    shakeH_ = drawH_;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shakeFbo_);
+  glBlitFramebuffer(0, 0, drawW_, drawH_, 0, 0, drawW_, drawH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, shakeFbo_);
+  glBlitFramebuffer(0, 0, drawW_, drawH_, dx, dy, drawW_ + dx, drawH_ + dy, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 bool Window::minimized() const {

@@ -56,6 +56,9 @@ class Window {
   int drawCalls() const { return gl_ ? gl_->drawCalls() : 0; }
   const UiRenderer::Stats& uiStats() const { return ui_.stats(); }
   Render3d& render3d() { return render3d_; }  // the 3-D pass (cameras, meshes)
+  // Moves the whole drawn picture by this many drawable pixels (the desktop
+  // host's vibration); {0, 0} puts it back.
+  void SetShake(Vec2 offsetPixels) { shake_ = offsetPixels; }
 
  private:
   void UpdateDrawableSize(Engine& engine);
@@ -64,6 +67,7 @@ class Window {
   void HandleFinger(Engine& engine, const SDL_Event& e);
   void UpdateTextInput(Engine& engine);
   void SetAxis(Engine& engine, const char* name, float value);
+  void ShiftPicture();
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
@@ -82,6 +86,9 @@ class Window {
   bool mouseDown_ = false;
   // Axes as last written, so that values set by others stay until ours change.
   std::map<std::string, float> axes_;
+  Vec2 shake_{};
+  unsigned shakeFbo_ = 0, shakeColor_ = 0;  // a copy of the picture to shift it by
+  int shakeW_ = 0, shakeH_ = 0;
 };
 
 }  // namespace racer
