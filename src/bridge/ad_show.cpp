@@ -43,11 +43,12 @@ std::string AdShow::AdFanYi(const std::string& chinese, const std::string& engli
   return LanguageManager::mLanguage == Language::Chinese ? chinese : english;
 }
 
-void AdShow::AdQuitFrom(std::function<void()> action) {
-  ClientIdeSystem::Control(ClientIde::ChannelInfo, ChannelCallback([action](const ChannelObj& ch) {
+void AdShow::AdQuitFrom(std::function<void()> action, std::function<void()> hostQuits) {
+  ClientIdeSystem::Control(ClientIde::ChannelInfo, ChannelCallback([action, hostQuits](const ChannelObj& ch) {
                              if (ch.showExit()) {
                                if (action) action();
                              } else {
+                               if (hostQuits) hostQuits();
                                AdQuit();
                              }
                            }));

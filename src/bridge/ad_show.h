@@ -34,7 +34,10 @@ class AdShow : public Component {
   static void AdAlert(const std::string& ch, const std::string& en);
   // The text of the current language.
   static std::string AdFanYi(const std::string& chinese, const std::string& english);
-  static void AdQuitFrom(std::function<void()> action);
+  // On the channel reply: `action` (the game's own exit panel) where the
+  // channel shows one, else the host's quit dialog, after `hostQuits` has
+  // run (a caller's clean-up for the path it does not take).
+  static void AdQuitFrom(std::function<void()> action, std::function<void()> hostQuits = nullptr);
   static void AdIsOppo(std::function<void()> action);
   // Whole calendar days from start to end (negative when end is earlier).
   static int AdDayDiff(const DateTime& dateStart, const DateTime& dateEnd);

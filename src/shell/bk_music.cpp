@@ -9,7 +9,13 @@
 
 namespace racer {
 
+namespace {
+Ref<BKMusic> g_instance;  // the player in use
+}  // namespace
+
 RACER_REGISTER(BKMusic,
+               c.Static("instance", &g_instance);
+               c.Instance([]() -> Object* { return BKMusic::Instance(); });
                c.Field("bkSource", &BKMusic::bkSource);
                c.Field("talkVoiceRes", &BKMusic::talkVoiceRes);
                c.Field("isStopVoice", &BKMusic::isStopVoice);
@@ -21,8 +27,6 @@ constexpr const char* kMusicKey = "GameMusicValue";
 constexpr const char* kSoundKey = "GameSoundValue";
 constexpr const char* kTempName = "SoundTempObj";
 constexpr const char* kTempTag = "TempSounds";
-
-Ref<BKMusic> g_instance;
 }  // namespace
 
 BKMusic* BKMusic::Instance() { return g_instance.get(); }

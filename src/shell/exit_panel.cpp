@@ -21,15 +21,22 @@ void ExitPanel::Init() {
 // The panel waits, unseen and letting touches through (its template starts
 // at alpha 0 and not blocking), until the channel says the game may ask; on
 // other channels the host's own quit dialog takes over and it never appears.
+// Then it leaves the registry at once: the player may cancel the host's
+// dialog, and the next exit request must ask again rather than find this
+// invisible panel still registered.
 void ExitPanel::ShowPanel() {
   Ref<ExitPanel> self(this);
-  AdShow::AdQuitFrom([self] {
-    ExitPanel* p = self.get();
-    if (!p) return;
-    if (p->panelCanvasGroup) p->panelCanvasGroup->blocksRaycasts = true;
-    AdShow::AdCom();
-    p->BasePanel::ShowPanel();
-  });
+  AdShow::AdQuitFrom(
+      [self] {
+        ExitPanel* p = self.get();
+        if (!p) return;
+        if (p->panelCanvasGroup) p->panelCanvasGroup->blocksRaycasts = true;
+        AdShow::AdCom();
+        p->BasePanel::ShowPanel();
+      },
+      [self] {
+        if (ExitPanel* p = self.get()) UIManager::Instance().Remove(p);
+      });
 }
 
 void ExitPanel::HidePanel(std::function<void()> cellBack) {

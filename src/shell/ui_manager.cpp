@@ -89,9 +89,17 @@ void UIManager::HidePanel(const std::string& key) {
     BasePanel* p = self.get();
     if (!p) return;
     Log::Info("删除面板");
-    if (auto it = panelDic.find(key); it != panelDic.end() && it->second.get() == p) Forget(key);
-    Engine::Get().Destroy(p->gameObject());
+    Remove(key, p);
   });
+}
+
+void UIManager::Remove(BasePanel* panel) {
+  if (panel) Remove(panel->GetClass().name, panel);
+}
+
+void UIManager::Remove(const std::string& key, BasePanel* panel) {
+  if (auto it = panelDic.find(key); it != panelDic.end() && it->second.get() == panel) Forget(key);
+  Engine::Get().Destroy(panel->gameObject());
 }
 
 void UIManager::Forget(const std::string& key) {

@@ -30,9 +30,14 @@ class UIManager : public Object {
   BasePanel* ShowPanel(const ClassInfo& cls);
   BasePanel* GetPanel(const std::string& key);
   void HidePanel(const std::string& key);  // by class name; absent: nothing
+  // Unregisters `panel` (only while it is the registered instance of its
+  // class) and destroys it at the end of the frame, without a closing
+  // animation. For a panel that turns out not to be needed at all.
+  void Remove(BasePanel* panel);
 
  private:
   void Forget(const std::string& key);  // drops the registry entry
+  void Remove(const std::string& key, BasePanel* panel);
 };
 
 // The unsafe-area inset of a content frame: in portrait its top edge comes

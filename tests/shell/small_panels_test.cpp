@@ -155,13 +155,22 @@ TEST_F(SmallPanels, TheExitPanelAppearsOnlyWhereTheChannelAllowsIt) {
 }
 
 TEST_F(SmallPanels, WithoutTheExitPermissionTheHostQuitsAndThePanelNeverShows) {
-  ExitPanel* exit = Open<ExitPanel>();
+  Ref<ExitPanel> exit(Open<ExitPanel>());
   Channel("");
   host().Clear();
   Channel(R"({"showExit": false})");
-  RunSeconds(0.4);
   EXPECT_EQ(Calls(kAds), (std::vector<Call>{{"ADShowQuit", ""}}));
-  EXPECT_FLOAT_EQ(exit->panelCanvasGroup->alpha, 0);
+  EXPECT_FALSE(exit) << "it never faded in, and it does not stay registered unseen";
+  EXPECT_EQ(ui().GetPanel<ExitPanel>(), nullptr);
+  EXPECT_EQ(Command({{"cmd", "panels"}})["panels"].size(), 0u);
+
+  // The player cancelled the host's dialog and asks to leave again: the
+  // channel is asked again and the host's dialog comes back.
+  host().Clear();
+  Open<ExitPanel>();
+  Channel("");
+  Channel(R"({"showExit": false})");
+  EXPECT_EQ(Calls(kAds), (std::vector<Call>{{"ADShowQuit", ""}}));
 }
 
 TEST_F(SmallPanels, LogoutAsksTheHostOrClosesWithAdHome) {
