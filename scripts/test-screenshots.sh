@@ -8,11 +8,16 @@ cd "$(dirname "$0")/.."
 
 bin="${RACER_BIN:-}"
 if [ -z "$bin" ]; then
-  # The most recently built of the presets' binaries.
-  for b in build/debug/racer build/release/racer build/asan/racer; do
+  # The most recently built of the plain presets' binaries; the sanitizer
+  # build only when there is no other.
+  for b in build/debug/racer build/release/racer; do
     if [ -x "$b" ] && { [ -z "$bin" ] || [ "$b" -nt "$bin" ]; }; then bin="$b"; fi
   done
+  [ -n "$bin" ] || bin=build/asan/racer
 fi
+# The GL driver and D-Bus keep allocations for the life of the process; a
+# sanitizer build would report them as leaks that are not the game's.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 if [ -z "$bin" ] || [ ! -x "$bin" ]; then
   echo "test-screenshots: no racer binary (build a preset first, or set RACER_BIN)" >&2
   exit 1
@@ -22,8 +27,6 @@ mkdir -p artifacts
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 
-# name and seconds of real time before the shot; the main menu (about 3 s
-# in) joins the list once its scene draws.
 # name, seconds of real time before the shot, then extra options
 shots=(
   "start 0.5"
