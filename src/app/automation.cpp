@@ -13,8 +13,14 @@
 namespace racer {
 using nlohmann::json;
 
+namespace {
+// Text from the game or the host may hold bytes that are not UTF-8; the line
+// goes out anyway, with those bytes replaced.
+std::string Line(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+}  // namespace
+
 std::string HostEvent(const std::string& method, const std::string& param) {
-  return json{{"event", "host"}, {"method", method}, {"param", param}}.dump();
+  return Line(json{{"event", "host"}, {"method", method}, {"param", param}});
 }
 
 void ClientHost::Invoke(const std::string& method, const std::string& parameter) {
@@ -22,7 +28,7 @@ void ClientHost::Invoke(const std::string& method, const std::string& parameter)
 }
 
 bool ClientHost::InvokeNoArgs(const std::string& method) {
-  emit_(json{{"event", "host"}, {"method", method}, {"param", nullptr}}.dump());
+  emit_(Line(json{{"event", "host"}, {"method", method}, {"param", nullptr}}));
   return true;
 }
 
@@ -37,7 +43,7 @@ void ReportingHost::Invoke(const std::string& method, const std::string& paramet
   inner_->Invoke(method, parameter);
 }
 bool ReportingHost::InvokeNoArgs(const std::string& method) {
-  emit_(json{{"event", "host"}, {"method", method}, {"param", nullptr}}.dump());
+  emit_(Line(json{{"event", "host"}, {"method", method}, {"param", nullptr}}));
   return inner_->InvokeNoArgs(method);
 }
 void ReportingHost::Poll(double dt) { inner_->Poll(dt); }
@@ -538,7 +544,7 @@ AutomationSession::AutomationSession(Engine& engine, ManualClock& clock, double 
         -1, ' ', false, json::error_handler_t::replace));
   });
   im->sceneListener = engine.OnSceneLoaded([im](const std::string& name, int index) {
-    im->out(json{{"event", "scene"}, {"name", name}, {"index", index}}.dump());
+    im->out(Line(json{{"event", "scene"}, {"name", name}, {"index", index}}));
   });
 }
 

@@ -1,6 +1,7 @@
 // The automation interface's targets and commands, through the fixture.
 #include <gtest/gtest.h>
 
+#include "app/automation.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "support/world.h"
@@ -92,6 +93,19 @@ TEST_F(AutomationTest, TapSetAndInputCommandsRunOneFrame) {
   r = Command({{"cmd", "state"}});
   EXPECT_EQ(r["now"], "2026-12-23T10:00:00");  // the clock moves by --dt per frame: still within the second
   EXPECT_EQ(r["frame"], engine().time().frameCount);
+}
+
+}  // namespace
+}  // namespace racer
+
+namespace racer {
+namespace {
+
+TEST(HostEventLine, BytesThatAreNotUtf8StillMakeALine) {
+  std::string line = HostEvent("ADShowAlert", std::string("bad \xff\xfe text"));
+  auto j = nlohmann::json::parse(line, nullptr, false);
+  ASSERT_FALSE(j.is_discarded()) << line;
+  EXPECT_EQ(j["method"], "ADShowAlert");
 }
 
 }  // namespace
