@@ -82,6 +82,12 @@ void BrawnManager::AddBrawns(int32_t brawnNum) { SetBrawns(Brawns() + brawnNum);
 
 void BrawnManager::AddBrawnByTime(int32_t brawnNum) {
   int32_t current = Brawns();
+  // A refill only ever adds: brawns a reward raised above the maximum stay
+  // (capping them would take back what the player was given).
+  if (current >= BrawnsMax) {
+    SetBrawns(current);
+    return;
+  }
   SetBrawns(current + brawnNum > BrawnsMax ? BrawnsMax : current + brawnNum);
 }
 

@@ -56,7 +56,7 @@ class BrawnManager : public Object {
   void SetBrawns(int32_t value);
   // No ceiling: rewards may take brawns above BrawnsMax.
   void AddBrawns(int32_t brawnNum);
-  // Capped at BrawnsMax.
+  // Fills up to BrawnsMax; never lowers brawns already above it.
   void AddBrawnByTime(int32_t brawnNum);
 
   const std::string& GetBrawnsTime();

@@ -1,5 +1,6 @@
 #include "progress/go_lucky_draw.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "bridge/ad_show.h"
@@ -7,7 +8,9 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/tween.h"
+#include "progress/brawn_manager.h"
 #include "progress/draw_panel.h"
+#include "progress/panel_calls.h"
 #include "shell/ui_manager.h"
 
 namespace racer {
@@ -58,7 +61,7 @@ void goLuckyDraw::Awake() {
 
 void goLuckyDraw::StartLuckyDraw() {
   num = Store().GetInt(drawCountPPName, 0);
-  if (num == 0) {
+  if (num <= 0) {  // a negative count in the store is no ticket either
     AdShow::AdAlert("抽奖卷不足!无法抽奖!", "Insufficient lottery tickets! Unable to draw!");
     return;
   }
@@ -80,6 +83,7 @@ void goLuckyDraw::StartLuckyDraw() {
 
   if (box < static_cast<int32_t>(boxList.size())) chooseBox = boxList[box];
   if (transparentBox) transparentBox->gameObject()->SetActive(true);
+  pending_.push_back(box);
   StartSequence(RunLight(box));
 
   num = std::max(0, num - 1);
@@ -114,10 +118,22 @@ Task goLuckyDraw::RunLight(int32_t box) {
     co_await WaitRealSeconds(kStep);
     if (i == index) break;
   }
+  if (auto it = std::find(pending_.begin(), pending_.end(), box); it != pending_.end()) pending_.erase(it);
   if (DrawPanel* panel = UIManager::Instance().GetPanel<DrawPanel>()) {
     panel->InitDrawCount();
     panel->GetRewardDraw(box);
   }
+}
+
+void goLuckyDraw::OnDisable() {
+  std::vector<int32_t> cut = std::move(pending_);
+  pending_.clear();
+  for (int32_t box : cut) {
+    if (box < 0 || box >= static_cast<int32_t>(DrawPanel::kCoins.size())) continue;
+    BrawnManager::Instance().AddCoins(DrawPanel::kCoins[box]);
+    Log::Info("抽奖未停即关闭, 奖励直接发放: " + std::to_string(DrawPanel::kCoins[box]));
+  }
+  if (!cut.empty()) RefreshMainCoins();
 }
 
 }  // namespace racer

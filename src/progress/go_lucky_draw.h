@@ -31,11 +31,15 @@ class goLuckyDraw : public Component {
   static std::vector<int32_t> ParseWeights(const std::string& text);
 
   void Awake() override;
+  // The screen closing cuts a running light short: its prize, already paid
+  // for with a ticket, is granted without the popup.
+  void OnDisable() override;
   void StartLuckyDraw();
 
  private:
   Task RunLight(int32_t box);
   void MoveTo(int32_t i);
+  std::vector<int32_t> pending_;  // boxes whose light is still running
 };
 
 }  // namespace racer

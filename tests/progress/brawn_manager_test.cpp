@@ -62,7 +62,10 @@ TEST_F(LedgerTest, CapsAndTheMissingLowerBound) {
   ledger().AddBrawns(2);
   EXPECT_EQ(ledger().Brawns(), 12);
   ledger().AddBrawnByTime(1);
-  EXPECT_EQ(ledger().Brawns(), 10) << "the refill caps even what rewards raised";
+  EXPECT_EQ(ledger().Brawns(), 12) << "a refill never takes back what a reward gave";
+  ledger().SetBrawns(8);
+  ledger().AddBrawnByTime(5);
+  EXPECT_EQ(ledger().Brawns(), 10);
   ledger().SetCoins(30);
   ledger().DelCoins(50);  // a caller that skipped its check
   EXPECT_EQ(ledger().Coins(), -20);
@@ -121,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefillCase{"SeventeenAndAHalfMinutesEarnThree", 3, 1050, 6, true},
                       RefillCase{"TwentyMinutesStopAtTheMaximum", 9, 1200, 10, true},
                       RefillCase{"FullBrawnsOnlyMoveTheStamp", 10, 301, 10, true},
+                      RefillCase{"RewardedBrawnsAboveTheMaximumStay", 12, 900, 12, true},
                       RefillCase{"ExactlyThreeHundredSecondsIsNotEnough", 5, 300.0, 5, false},
                       RefillCase{"JustPastThreeHundredSeconds", 5, 300.5, 6, true},
                       RefillCase{"ClockSetBackBeforeTheStamp", 4, -150, 4, false},

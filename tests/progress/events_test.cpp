@@ -25,6 +25,27 @@ class Events : public ProgressWorld {
   void TapOpen(int times) {
     for (int i = 0; i < times; ++i) ASSERT_TRUE(Tap("FDPanel.openBtn"));
   }
+  // The event's picture pops in after 0.1 s and then rocks between 0 and 20
+  // degrees, all while the game is paused.
+  void ExpectPopsInAndRocks(Transform* picture) {
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->localScale().x, 0);
+    RunSeconds(0.05);
+    EXPECT_EQ(picture->localScale().x, 0) << "waits 0.1 s first";
+    RunSeconds(0.5);
+    EXPECT_NEAR(picture->localScale().x, 1, 1e-4);
+    float lo = 360, hi = -360;
+    for (int f = 0; f < 60; ++f) {
+      RunFrames(1);
+      float z = picture->localEulerAngles().z;
+      if (z > 180) z -= 360;
+      lo = std::min(lo, z);
+      hi = std::max(hi, z);
+    }
+    EXPECT_NEAR(lo, 0, 1.5f);
+    EXPECT_NEAR(hi, 20, 1.5f);
+    EXPECT_EQ(Engine::Get().time().timeScale, 0);
+  }
 };
 
 TEST_F(Events, RandomPropsOpensPausedWithItsVariant) {
@@ -42,6 +63,11 @@ TEST_F(Events, RandomPropsOpensPausedWithItsVariant) {
   EXPECT_EQ(props()->fdBtnText->text, "OPEN");
   EXPECT_GE(props()->btnMax, 3);
   EXPECT_LE(props()->btnMax, 7);
+}
+
+TEST_F(Events, VariantPicturePopsInAndRocksWhilePaused) {
+  Start("Random props");
+  ExpectPopsInAndRocks(props()->FdTypeObj[props()->fdIndex]->transform()->GetChild(0));
 }
 
 TEST_F(Events, ThreeQuickTapsOpenTheBagAndAskForAVideo) {
@@ -151,6 +177,23 @@ TEST_F(Rain, StartPageThenTheRainPage) {
   RunSeconds(1.5);
   EXPECT_GE(anime()->buttons.size(), 3u) << "a bag every 0.4 s";
   EXPECT_EQ(anime()->timeText->text, "18");
+}
+
+TEST_F(Rain, StartPageBagPopsInAndRocksWhilePaused) {
+  Start("Lucky bag rain");
+  ExpectPopsInAndRocks(rain()->fdItem->transform()->GetChild(0));
+}
+
+TEST_F(Rain, ClosingDuringTheRainRemovesEveryBag) {
+  StartRain();
+  RunSeconds(5.5);  // the close button has popped in
+  ASSERT_FALSE(anime()->buttons.empty());
+  ASSERT_TRUE(Tap("FDYPanel.closeBtn"));
+  EXPECT_EQ(TimeScale(), 1);
+  RunSeconds(0.6);
+  EXPECT_EQ(rain(), nullptr);
+  EXPECT_EQ(engine().Find("FDBtn"), nullptr);
+  EXPECT_TRUE(PlainVideos().empty());
 }
 
 TEST_F(Rain, EndsAfterTwentySecondsWithoutATap) {

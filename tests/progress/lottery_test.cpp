@@ -121,11 +121,31 @@ TEST_F(Lottery, TenthDrawIsTheGuaranteedBoxOnce) {
 }
 
 TEST_F(Lottery, NoTicketNoDraw) {
+  for (int stored : {0, -3}) {
+    Tickets(stored);
+    DrawPanel* draw = Open<DrawPanel>();
+    draw->goLuckyDraw->StartLuckyDraw();
+    EXPECT_EQ(LastAlert(), "Insufficient lottery tickets! Unable to draw!") << stored;
+    EXPECT_FALSE(Shown(draw->goLuckyDraw->transparentBox)) << stored;
+    EXPECT_FALSE(store().HasKey("OndrelFinalCount")) << stored;
+  }
+}
+
+TEST_F(Lottery, ClosingWhileTheLightRunsStillPaysThePrize) {
+  ledger().SetCoins(0);
+  Tickets(1);
+  MainPanel* main = Open<MainPanel>();
   DrawPanel* draw = Open<DrawPanel>();
-  draw->goLuckyDraw->StartLuckyDraw();
-  EXPECT_EQ(LastAlert(), "Insufficient lottery tickets! Unable to draw!");
-  EXPECT_FALSE(Shown(draw->goLuckyDraw->transparentBox));
-  EXPECT_FALSE(store().HasKey("OndrelFinalCount"));
+  ASSERT_TRUE(Tap("DrawPanel.drawBtn"));
+  int box = Chosen(draw);
+  RunSeconds(0.5);
+  ASSERT_TRUE(Tap("DrawPanel.closeBtn"));
+  EXPECT_TRUE(GoneAfterFade<DrawPanel>());
+  EXPECT_EQ(ledger().Coins(), DrawPanel::kCoins[box]);
+  EXPECT_EQ(main->coins->text, std::to_string(DrawPanel::kCoins[box]));
+  RunSeconds(3);
+  EXPECT_EQ(Popup(), nullptr);
+  EXPECT_EQ(ledger().Coins(), DrawPanel::kCoins[box]) << "paid once";
 }
 
 TEST_F(Lottery, TicketsFromAVideo) {
@@ -265,6 +285,32 @@ TEST_F(Wheel, ACoinSpinComesToRestOnItsSectorAndPays) {
   EXPECT_TRUE(wheel()->Drawflag);
 }
 
+TEST_F(Wheel, ASpinTurnsBackwardsOverFourSecondsEasedInAndOut) {
+  ledger().SetBrawns(0);
+  Open<TurnPanel>();
+  wheel()->turnTable->SetLocalEulerAngles({0, 0, 90});
+  wheel()->PlayDraw();
+  const int sector = wheel()->dwId;
+  // turns is 4 or 5; at each moment the wheel stands at 90 − angle × ease(t / 4).
+  auto matches = [&](double t) {
+    float k = t < 2 ? 4 * std::pow(t / 4, 3) : 1 - std::pow(-2 * (t / 4) + 2, 3) / 2;
+    for (int turns : {4, 5}) {
+      float z = 90 - TurnPanel::SpinAngle(turns, sector, 90) * k;
+      float want = std::fmod(std::fmod(z, 360.0f) + 360.0f, 360.0f);
+      if (std::fabs(Rest() - want) < 0.5f || std::fabs(Rest() - want) > 359.5f) return true;
+    }
+    return false;
+  };
+  for (double t = 0.25; t <= 3.76; t += 0.25) {
+    engine().Frame(0.25);
+    EXPECT_TRUE(matches(t)) << "at " << t << " s the wheel stands at " << Rest();
+  }
+  EXPECT_EQ(Popup(), nullptr);
+  engine().Frame(0.25);
+  EXPECT_NEAR(Rest(), 45.0f * (sector - 1), 0.2f);
+  ASSERT_NE(Popup(), nullptr) << "ends at 4 s";
+}
+
 TEST_F(Wheel, FiveSpinsAfterAVideoEachCollectedInTurn) {
   ledger().SetCoins(0);
   ledger().SetBrawns(0);
@@ -277,6 +323,7 @@ TEST_F(Wheel, FiveSpinsAfterAVideoEachCollectedInTurn) {
     ASSERT_GT(UntilPopup(4.5), 0) << "spin " << spin;
     EXPECT_FALSE(ButtonsOn());
     won += TurnPanel::kPrizes[wheel()->dwId - 1];
+    EXPECT_NEAR(Rest(), 45.0f * (wheel()->dwId - 1), 0.2f) << "spin " << spin << " starts where the last stopped";
     Collect();
   }
   RunSeconds(5);

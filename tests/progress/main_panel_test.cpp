@@ -118,6 +118,12 @@ TEST_F(MainPanelTest, RewardAboveTheMaximumReads12Of10) {
   Watched();
   EXPECT_EQ(Brawns(), "12/10");
   EXPECT_FALSE(TimerShown());
+  // A due refill moves the stamp and keeps the rewarded brawns.
+  clock().AddWall(301);
+  RunFrames(2);
+  EXPECT_EQ(Brawns(), "12/10");
+  EXPECT_EQ(Timer(), "0:0");
+  EXPECT_EQ(SavedInt("ParvexBrawns"), 12);
 }
 
 TEST_F(MainPanelTest, ChannelDecidesMoreGamesAndPrivacy) {
@@ -145,8 +151,12 @@ TEST_P(MainPanelButtons, EachButtonOpensItsScreen) {
   host().Clear();
   int before = Sounds();
   ASSERT_TRUE(Tap(std::string("MainPanel.") + c.button));
-  if (*c.opens) EXPECT_NE(ui().GetPanel(c.opens), nullptr) << c.opens;
-  if (*c.hostMethod) EXPECT_EQ(host().Count(c.hostMethod), 1) << c.hostMethod;
+  if (*c.opens) {
+    EXPECT_NE(ui().GetPanel(c.opens), nullptr) << c.opens;
+  }
+  if (*c.hostMethod) {
+    EXPECT_EQ(host().Count(c.hostMethod), 1) << c.hostMethod;
+  }
   EXPECT_EQ(Sounds() > before, c.sound);
 }
 
