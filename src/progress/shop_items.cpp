@@ -32,14 +32,27 @@ void ShopItemView::UpdateState(int32_t s) {
   SetShown(UsedBtn.get(), s == 2);
 }
 
+namespace {
+// The skin shop of this item. A skin item of the outfit shop (whose layout
+// binds its own calls) must not buy in a skin shop that happens to be open
+// too, or one tap would pay twice.
+SkinShopPanel* OwningSkinShop(Transform* item) {
+  SkinShopPanel* shop = UIManager::Instance().GetPanel<SkinShopPanel>();
+  return shop && item->IsChildOf(shop->transform()) ? shop : nullptr;
+}
+}  // namespace
+
 void SkinItem::Awake() {
   if (priceText) priceText->text = "X" + std::to_string(price);
   int32_t item = id;
-  if (buyBtn) buyBtn->onClick.AddListener([item] {
-    if (SkinShopPanel* shop = UIManager::Instance().GetPanel<SkinShopPanel>()) shop->Buy(item);
+  Ref<SkinItem> self(this);
+  if (buyBtn) buyBtn->onClick.AddListener([item, self] {
+    if (!self) return;
+    if (SkinShopPanel* shop = OwningSkinShop(self->transform())) shop->Buy(item);
   });
-  if (UseBtn) UseBtn->onClick.AddListener([item] {
-    if (SkinShopPanel* shop = UIManager::Instance().GetPanel<SkinShopPanel>()) shop->Use(item);
+  if (UseBtn) UseBtn->onClick.AddListener([item, self] {
+    if (!self) return;
+    if (SkinShopPanel* shop = OwningSkinShop(self->transform())) shop->Use(item);
   });
 }
 

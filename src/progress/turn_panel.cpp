@@ -6,6 +6,7 @@
 #include "progress/get_coins_panel.h"
 #include "progress/panel_calls.h"
 #include "progress/reward_video.h"
+#include "shell/tips_panel.h"
 
 namespace racer {
 
@@ -97,16 +98,29 @@ void TurnPanel::OnTurnFinished() {
   if (coins) BrawnManager::Instance().AddCoins(amount);
   else BrawnManager::Instance().AddBrawns(amount);
   Ref<TurnPanel> self(this);
+  awaitingCollect_ = true;
   ShowRewardPopup(coins ? 1 : 2, amount, [self] {
-    if (TurnPanel* p = self.get()) {
-      p->Drawflag = true;  // collected: the spin is over
-      if (p->adDrawBtn) p->adDrawBtn->interactable = true;
-      if (p->coinDrawBtn) p->coinDrawBtn->interactable = p->Drawflag;
-      if (p->closeBtn) p->closeBtn->interactable = p->Drawflag;
-    }
+    if (TurnPanel* p = self.get()) p->SpinCollected();
     RefreshMainBrawns();
     RefreshMainCoins();
   });
+}
+
+void TurnPanel::SpinCollected() {
+  if (!awaitingCollect_) return;
+  awaitingCollect_ = false;
+  Drawflag = true;  // collected: the spin is over
+  if (adDrawBtn) adDrawBtn->interactable = true;
+  if (coinDrawBtn) coinDrawBtn->interactable = Drawflag;
+  if (closeBtn) closeBtn->interactable = Drawflag;
+}
+
+void TurnPanel::Update() {
+  if (awaitingCollect_ && !UIManager::Instance().GetPanel<TipsPanel>()) {
+    SpinCollected();
+    RefreshMainBrawns();
+    RefreshMainCoins();
+  }
 }
 
 Task TurnPanel::PlayFiveDraw() {

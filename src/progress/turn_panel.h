@@ -43,9 +43,15 @@ class TurnPanel : public BasePanel {
   void OnTurnUpdate();
   void OnTurnFinished();
 
+  // A prize whose popup went away without its collect (another prize took
+  // the popup over) still ends its spin, so the buttons come back.
+  void Update() override;
+
  private:
   Task PlayFiveDraw();
   void SetButtons(bool interactable);
+  void SpinCollected();
+  bool awaitingCollect_ = false;  // a prize is on the popup
 };
 
 }  // namespace racer

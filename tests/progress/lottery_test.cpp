@@ -4,6 +4,7 @@
 #include "progress/draw_panel.h"
 #include "progress/get_coins_panel.h"
 #include "progress/gird_panel.h"
+#include "progress/panel_calls.h"
 #include "progress/turn_panel.h"
 #include "progress_world.h"
 #include "shell/tips_panel.h"
@@ -330,6 +331,20 @@ TEST_F(Wheel, FiveSpinsAfterAVideoEachCollectedInTurn) {
   EXPECT_EQ(Popup(), nullptr) << "exactly five";
   EXPECT_EQ(ledger().Coins() + ledger().Brawns(), won);
   EXPECT_TRUE(ButtonsOn());
+}
+
+TEST_F(Wheel, APrizeThatTakesThePopupOverStillGivesTheButtonsBack) {
+  ledger().SetCoins(500);
+  Open<TurnPanel>();
+  ASSERT_TRUE(Tap("TurnPanel.coinDrawBtn"));
+  ASSERT_GT(UntilPopup(4.5), 0);
+  ShowRewardPopup(1, 100, nullptr);  // a lucky-bag prize arrives meanwhile
+  RunFrames(2);
+  EXPECT_FALSE(ButtonsOn()) << "its prize is still on screen";
+  Collect();
+  EXPECT_EQ(Popup(), nullptr);
+  EXPECT_TRUE(ButtonsOn());
+  EXPECT_TRUE(wheel()->Drawflag);
 }
 
 TEST_F(Wheel, FailedVideoNoSpins) {

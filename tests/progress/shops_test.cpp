@@ -128,6 +128,16 @@ TEST_F(Shops, OutfitShopSkinsAndWearsUseTheirOwnKeys) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(Shown(wearer->wears[i]), i == 2) << i;
 }
 
+TEST_F(Shops, AnOutfitSkinPaysOnceEvenWithTheSkinShopOpen) {
+  Open<SkinShopPanel>();
+  ShopPanel* shop = Open<ShopPanel>();
+  ledger().SetCoins(100000);
+  ASSERT_TRUE(Tap("ShopPanel.skinItems[1]/Buy"));
+  EXPECT_EQ(ledger().Coins(), 100000 - shop->skinItems[1]->price);
+  EXPECT_EQ(State("RunItemSkin", 1), 1);
+  EXPECT_FALSE(store().HasKey("KorvoItemSkin1"));
+}
+
 TEST_F(Shops, BrawnRefreshOfTheOutfitShopDoesNothing) {
   ShopPanel* shop = Open<ShopPanel>();
   std::string coins = shop->coins->text;
