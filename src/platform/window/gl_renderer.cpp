@@ -8,6 +8,7 @@
 
 #include "platform/log.h"
 #include "platform/window/atlas.h"
+#include "platform/window/gl_program.h"
 #include "platform/window/ui_batch.h"
 
 namespace racer {
@@ -38,23 +39,6 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum kind, const std::string& source, std::string& error) {
-  GLuint s = glCreateShader(kind);
-  const char* src = source.c_str();
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("shader: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 void SetSampling(bool linear) {
   GLint f = linear ? GL_LINEAR : GL_NEAREST;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
@@ -77,27 +61,9 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init(bool es, std::string& error) {
   const std::string header = es ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
-  GLuint vs = Compile(GL_VERTEX_SHADER, header + kVertexBody, error);
-  if (!vs) return false;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, header + kFragmentBody, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return false;
-  }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-    error = std::string("shader link: ") + log;
-    glDeleteProgram(program_);
-    program_ = 0;
+  program_ = BuildGlProgram(header + kVertexBody, header + kFragmentBody, error);
+  if (!program_) {
+    error = "shader " + error;
     return false;
   }
   uScreen_ = glGetUniformLocation(program_, "uScreen");

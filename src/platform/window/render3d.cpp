@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/engine.h"
+#include "platform/window/gl_program.h"
 #include "platform/log.h"
 #include "platform/window/render3d_shaders.h"
 
@@ -31,23 +32,6 @@ struct Vertex {
   float uv[2];
   uint8_t color[4];
 };
-
-GLuint Compile(GLenum kind, const std::string& src, std::string& error) {
-  GLuint s = glCreateShader(kind);
-  const char* p = src.c_str();
-  glShaderSource(s, 1, &p, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string(kind == GL_VERTEX_SHADER ? "vertex stage: " : "fragment stage: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
 
 void SetVec3(GLint loc, Vec3 v) {
   if (loc >= 0) glUniform3f(loc, v.x, v.y, v.z);
@@ -269,29 +253,11 @@ Render3d::Program* Render3d::ProgramFor(const Shader& shader, Stage stage) {
   const std::string header = es_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
   const char* inputs = stage == Stage::Mesh ? kMeshFragmentInputs : kFullscreenFragmentInputs;
   std::string error;
-  GLuint vs = Compile(GL_VERTEX_SHADER, header + kShaderPrelude + vertBody, error);
-  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, header + kShaderPrelude + kFragmentLibrary + inputs + fragBody, error) : 0;
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
+  p.id = BuildGlProgram(header + kShaderPrelude + vertBody,
+                        header + kShaderPrelude + kFragmentLibrary + inputs + fragBody, error);
+  if (!p.id) {
     p.failed = true;
     LogOnce(key + std::to_string(shader.version), "shader " + shader.name + ": " + error);
-    return nullptr;
-  }
-  p.id = glCreateProgram();
-  glAttachShader(p.id, vs);
-  glAttachShader(p.id, fs);
-  glLinkProgram(p.id);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
-    LogOnce(key + std::to_string(shader.version), "shader " + shader.name + ": link: " + log);
-    glDeleteProgram(p.id);
-    p.id = 0;
-    p.failed = true;
     return nullptr;
   }
   for (int i = 0; i < kBuiltinCount; ++i) p.builtin[i] = glGetUniformLocation(p.id, kBuiltinNames[i]);
