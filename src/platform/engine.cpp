@@ -87,11 +87,11 @@ void Engine::Awaken(Component* c) {
   if (c->destroying_) return;
   if (!c->awoken_) {
     c->awoken_ = true;
-    Guarded(c->GetClass().name + ".Awake", [&] { c->Awake(); });
+    Guarded(c->GetClass().name, "Awake", [&] { c->Awake(); });
   }
   if (c->IsAlive() && c->enabled_ && !c->enableCalled_ && c->go_->activeInHierarchy() && !c->destroying_) {
     c->enableCalled_ = true;
-    Guarded(c->GetClass().name + ".OnEnable", [&] { c->OnEnable(); });
+    Guarded(c->GetClass().name, "OnEnable", [&] { c->OnEnable(); });
     if (!c->started_) pendingStart_.push_back(c);
   }
 }
@@ -153,10 +153,10 @@ void Engine::DestroyComponentNow(Component* c) {
   c->destroying_ = true;
   if (c->enableCalled_) {
     c->enableCalled_ = false;
-    Guarded(c->GetClass().name + ".OnDisable", [&] { c->OnDisable(); });
+    Guarded(c->GetClass().name, "OnDisable", [&] { c->OnDisable(); });
   }
   sequences_.StopAll(c);
-  if (c->awoken_) Guarded(c->GetClass().name + ".OnDestroy", [&] { c->OnDestroy(); });
+  if (c->awoken_) Guarded(c->GetClass().name, "OnDestroy", [&] { c->OnDestroy(); });
   if (!life->alive) return;
   Unregister(c);
   c->go_->RemoveComponent(c);  // frees it
@@ -182,14 +182,14 @@ void Engine::DestroyNow(GameObject* root) {
       c->destroying_ = true;
       if (c->enableCalled_) {
         c->enableCalled_ = false;
-        Guarded(c->GetClass().name + ".OnDisable", [&] { c->OnDisable(); });
+        Guarded(c->GetClass().name, "OnDisable", [&] { c->OnDisable(); });
       }
       sequences_.StopAll(c);
     }
   for (GameObject* g : all)
     for (size_t i = 0; i < g->components_.size(); ++i) {
       Component* c = g->components_[i].get();
-      if (c->awoken_) Guarded(c->GetClass().name + ".OnDestroy", [&] { c->OnDestroy(); });
+      if (c->awoken_) Guarded(c->GetClass().name, "OnDestroy", [&] { c->OnDestroy(); });
     }
   // Detach the subtree.
   Transform* t = root->transform_;
@@ -401,7 +401,7 @@ void Engine::DeliverMessage(const HostMessage& m) {
     if (const MethodInfo* mi = comps[i]->GetClass().FindMethod(m.method)) {
       handled = true;
       Component* c = comps[i];
-      Guarded(c->GetClass().name + "." + m.method, [&] { mi->call(c, m.arg); });
+      Guarded(c->GetClass().name, m.method, [&] { mi->call(c, m.arg); });
     }
   }
   if (!handled) Log::Error("host message " + m.method + ": " + m.object + " has no receiver for it");
@@ -429,7 +429,7 @@ void Engine::RunStarts() {
       if (!lives[i]->alive || c->started_ || c->destroying_) continue;
       if (!c->enableCalled_) continue;  // started when next enabled
       c->started_ = true;
-      Guarded(c->GetClass().name + ".Start", [&] { c->Start(); });
+      Guarded(c->GetClass().name, "Start", [&] { c->Start(); });
     }
   }
 }
@@ -468,21 +468,21 @@ void Engine::Frame(double realDt) {
   int steps = 0;
   while (fixedAccumulator_ >= time_.fixedDeltaTime - 1e-7 && steps < maxSteps) {
     time_.inFixedStep = true;
-    ForEachBehaviour([](Component* c) { Guarded(c->GetClass().name + ".FixedUpdate", [c] { c->FixedUpdate(); }); });
+    ForEachBehaviour([](Component* c) { Guarded(c->GetClass().name, "FixedUpdate", [c] { c->FixedUpdate(); }); });
     time_.inFixedStep = false;
     fixedAccumulator_ -= time_.fixedDeltaTime;
     ++steps;
   }
   if (steps == maxSteps) fixedAccumulator_ = std::min(fixedAccumulator_, static_cast<double>(time_.fixedDeltaTime));
 
-  ForEachBehaviour([](Component* c) { Guarded(c->GetClass().name + ".Update", [c] { c->Update(); }); });
+  ForEachBehaviour([](Component* c) { Guarded(c->GetClass().name, "Update", [c] { c->Update(); }); });
   sequences_.Tick();
   tweens_.Update(time_.deltaTime, dt);
-  ForEachBehaviour([](Component* c) { Guarded(c->GetClass().name + ".LateUpdate", [c] { c->LateUpdate(); }); });
+  ForEachBehaviour([](Component* c) { Guarded(c->GetClass().name, "LateUpdate", [c] { c->LateUpdate(); }); });
   Vec2 mp = input_.mousePosition();
   gui_->BeginFrame({mp.x, static_cast<float>(screen_.height) - mp.y}, input_.GetMouseButton(0),
                    input_.GetMouseButtonUp(0));
-  ForEachBehaviour([](Component* c) { Guarded(c->GetClass().name + ".OnGUI", [c] { c->OnGUI(); }); });
+  ForEachBehaviour([](Component* c) { Guarded(c->GetClass().name, "OnGUI", [c] { c->OnGUI(); }); });
 
   ProcessDestroys();
   if (behavioursDirty_) {

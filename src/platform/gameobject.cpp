@@ -43,16 +43,16 @@ void Component::SetEnabled(bool e) {
   if (e) {
     if (!awoken_) {
       awoken_ = true;
-      Guarded(GetClass().name + ".Awake", [&] { Awake(); });
+      Guarded(GetClass().name, "Awake", [&] { Awake(); });
     }
     if (!enableCalled_ && enabled_) {
       enableCalled_ = true;
-      Guarded(GetClass().name + ".OnEnable", [&] { OnEnable(); });
+      Guarded(GetClass().name, "OnEnable", [&] { OnEnable(); });
     }
     if (!started_) eng.pendingStart_.push_back(this);
   } else if (enableCalled_) {
     enableCalled_ = false;
-    Guarded(GetClass().name + ".OnDisable", [&] { OnDisable(); });
+    Guarded(GetClass().name, "OnDisable", [&] { OnDisable(); });
   }
 }
 
@@ -151,11 +151,11 @@ void GameObject::ActivationChanged(bool nowActive) {
       if (c->destroying_ || engine_->HoldingAwake(c)) continue;
       if (!c->awoken_) {
         c->awoken_ = true;
-        Guarded(c->GetClass().name + ".Awake", [&] { c->Awake(); });
+        Guarded(c->GetClass().name, "Awake", [&] { c->Awake(); });
       }
       if (c->enabled_ && !c->enableCalled_ && activeInHierarchy()) {
         c->enableCalled_ = true;
-        Guarded(c->GetClass().name + ".OnEnable", [&] { c->OnEnable(); });
+        Guarded(c->GetClass().name, "OnEnable", [&] { c->OnEnable(); });
         if (!c->started_) engine_->pendingStart_.push_back(c);
       }
     }
@@ -164,7 +164,7 @@ void GameObject::ActivationChanged(bool nowActive) {
       Component* c = cp.get();
       if (c->enableCalled_) {
         c->enableCalled_ = false;
-        Guarded(c->GetClass().name + ".OnDisable", [&] { c->OnDisable(); });
+        Guarded(c->GetClass().name, "OnDisable", [&] { c->OnDisable(); });
       }
       engine_->sequences().StopAll(c);
     }

@@ -37,16 +37,27 @@ void RemoveListener(int id) { State().listeners.erase(id); }
 void SetStderr(bool on) { State().toStderr = on; }
 }  // namespace Log
 
-bool Guarded(std::string_view where, const std::function<void()>& f) {
+namespace {
+template <class Label>
+bool RunGuarded(const Label& where, const std::function<void()>& f) {
   try {
     f();
     return true;
   } catch (const std::exception& e) {
-    Log::Error(std::string(where) + ": " + e.what());
+    Log::Error(where() + ": " + e.what());
   } catch (...) {
-    Log::Error(std::string(where) + ": unknown failure");
+    Log::Error(where() + ": unknown failure");
   }
   return false;
+}
+}  // namespace
+
+bool Guarded(std::string_view where, const std::function<void()>& f) {
+  return RunGuarded([where] { return std::string(where); }, f);
+}
+
+bool Guarded(std::string_view cls, std::string_view step, const std::function<void()>& f) {
+  return RunGuarded([cls, step] { return std::string(cls) + "." + std::string(step); }, f);
 }
 
 }  // namespace racer

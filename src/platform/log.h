@@ -24,5 +24,9 @@ void SetStderr(bool on);
 // failing handler ends: button handlers, frame steps, sequence steps, tween
 // callbacks and host messages all run inside it.
 bool Guarded(std::string_view where, const std::function<void()>& f);
+// The same for one step of a component class ("Spinner", "Update" logs as
+// "Spinner.Update"). The label is put together only when the step fails:
+// frame steps run for every behaviour in every frame.
+bool Guarded(std::string_view cls, std::string_view step, const std::function<void()>& f);
 
 }  // namespace racer
