@@ -18,18 +18,10 @@ namespace {
 std::unique_ptr<UIManager> g_uiManager;
 }
 
-const ClassInfo& UIManager::StaticClass() {
-  static const ClassInfo info =
-      BuildClass<UIManager>("UIManager", &Object::StaticClass(), [](ClassBuilder<UIManager>& c) {
-        c.Field("canvasTrans", &UIManager::canvasTrans);
-        c.Field("panelOrder", &UIManager::panelOrder);
-        c.Instance([]() -> Object* { return &UIManager::Instance(); });
-      });
-  static const bool registered = (ClassInfo::Register(info), true);
-  (void)registered;
-  return info;
-}
-static const ClassInfo& racer_reg_UIManager = UIManager::StaticClass();
+RACER_REGISTER(UIManager,
+               c.Field("canvasTrans", &UIManager::canvasTrans);
+               c.Field("panelOrder", &UIManager::panelOrder);
+               c.Instance([]() -> Object* { return &UIManager::Instance(); }))
 
 UIManager& UIManager::Instance() {
   if (!g_uiManager) {

@@ -14,9 +14,7 @@ class CanvasGroup;
 class BasePanel;
 
 class UIManager : public Object {
- public:
-  static const ClassInfo& StaticClass();
-  const ClassInfo& GetClass() const override { return StaticClass(); }
+  RACER_CLASS(UIManager, Object)
   static UIManager& Instance();
 
   Ref<Transform> canvasTrans;
