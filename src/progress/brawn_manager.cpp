@@ -17,26 +17,14 @@ std::unique_ptr<BrawnManager>& Slot() {
 Prefs& Store() { return Engine::Get().prefs(); }
 }  // namespace
 
-const ClassInfo& BrawnManager::StaticClass() {
-  static const ClassInfo info = BuildClass<BrawnManager>("BrawnManager", &Object::StaticClass(), [](ClassBuilder<BrawnManager>& c) {
-    c.Field("coins", &BrawnManager::coins);
-    c.Field("CoinsPPName", &BrawnManager::CoinsPPName);
-    c.Field("brawns", &BrawnManager::brawns);
-    c.Field("BrawnsPPName", &BrawnManager::BrawnsPPName);
-    c.Field("BrawnsMax", &BrawnManager::BrawnsMax);
-    c.Field("BrawnsTime", &BrawnManager::BrawnsTime);
-    c.Field("getBrawnsTime", &BrawnManager::getBrawnsTime);
-    c.Field("BrawnsTimePPName", &BrawnManager::BrawnsTimePPName);
-    c.Field("tempLevelId", &BrawnManager::tempLevelId);
-    c.Field("levelSaveName", &BrawnManager::levelSaveName);
-    c.Field("levels", &BrawnManager::levels);
-    c.Instance([]() -> Object* { return &BrawnManager::Instance(); });
-  });
-  static const bool registered = (ClassInfo::Register(info), true);
-  (void)registered;
-  return info;
-}
-static const ClassInfo& racer_reg_BrawnManager = BrawnManager::StaticClass();
+RACER_REGISTER(BrawnManager, c.Field("coins", &BrawnManager::coins); c.Field("CoinsPPName", &BrawnManager::CoinsPPName);
+               c.Field("brawns", &BrawnManager::brawns); c.Field("BrawnsPPName", &BrawnManager::BrawnsPPName);
+               c.Field("BrawnsMax", &BrawnManager::BrawnsMax); c.Field("BrawnsTime", &BrawnManager::BrawnsTime);
+               c.Field("getBrawnsTime", &BrawnManager::getBrawnsTime);
+               c.Field("BrawnsTimePPName", &BrawnManager::BrawnsTimePPName);
+               c.Field("tempLevelId", &BrawnManager::tempLevelId);
+               c.Field("levelSaveName", &BrawnManager::levelSaveName); c.Field("levels", &BrawnManager::levels);
+               c.Instance([]() -> Object* { return &BrawnManager::Instance(); }))
 
 BrawnManager& BrawnManager::Instance() {
   static const bool hooked = (Engine::AtEngineEnd([] { Slot().reset(); }), true);

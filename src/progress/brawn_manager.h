@@ -25,9 +25,7 @@ struct TimeSpan {
 };
 
 class BrawnManager : public Object {
- public:
-  static const ClassInfo& StaticClass();
-  const ClassInfo& GetClass() const override { return StaticClass(); }
+  RACER_CLASS(BrawnManager, Object)
   // The single ledger, created on first use. Forgotten when an engine ends,
   // so that each test starts fresh.
   static BrawnManager& Instance();
