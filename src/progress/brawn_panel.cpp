@@ -11,10 +11,7 @@ namespace racer {
 RACER_REGISTER(BrawnPanel, c.Field("noBtn", &BrawnPanel::noBtn); c.Field("freeBtn", &BrawnPanel::freeBtn))
 
 void BrawnPanel::Init() {
-  if (noBtn) noBtn->onClick.AddListener([] {
-    UIManager::Instance().HidePanel<BrawnPanel>();
-    PlayButtonSound();
-  });
+  HidesPanel<BrawnPanel>(noBtn);
   Ref<BrawnPanel> self(this);
   if (freeBtn) freeBtn->onClick.AddListener([self] {
     if (self) self->GetBrawn();

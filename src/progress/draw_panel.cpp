@@ -16,10 +16,7 @@ RACER_REGISTER(DrawPanel, c.Field("closeBtn", &DrawPanel::closeBtn); c.Field("dr
                c.Field("finalRewardPPName", &DrawPanel::finalRewardPPName))
 
 void DrawPanel::Init() {
-  if (closeBtn) closeBtn->onClick.AddListener([] {
-    UIManager::Instance().HidePanel<DrawPanel>();
-    PlayButtonSound();
-  });
+  HidesPanel<DrawPanel>(closeBtn);
   Ref<DrawPanel> self(this);
   if (drawBtn) drawBtn->onClick.AddListener([self] {
     if (self) self->goLuckyDraw->StartLuckyDraw();

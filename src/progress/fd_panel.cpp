@@ -55,10 +55,7 @@ void FDPanel::Init() {
   btnMax = Engine::Get().random().Range(3, 8);
   StartSequence(DelayCloseButton(closeBtn, static_cast<float>(closeBtnTime), fadeTime));
   StartSequence(Drain());
-  if (closeBtn) closeBtn->onClick.AddListener([] {
-    UIManager::Instance().HidePanel<FDPanel>();
-    PlayButtonSound();
-  });
+  HidesPanel<FDPanel>(closeBtn);
   Ref<FDPanel> self(this);
   if (openBtn) openBtn->onClick.AddListener([self] {
     if (self) self->onBtn();

@@ -21,10 +21,7 @@ void FDYPanel::Init() {
   StartSequence(DelayCloseButton(closeBtn, static_cast<float>(closeBtnTime), fadeTime));
   SetShown(OpenForm.get(), true);
   SetShown(FDYForm.get(), false);
-  if (closeBtn) closeBtn->onClick.AddListener([] {
-    UIManager::Instance().HidePanel<FDYPanel>();
-    PlayButtonSound();
-  });
+  HidesPanel<FDYPanel>(closeBtn);
   Ref<FDYPanel> self(this);
   auto open = [self] {
     if (FDYPanel* p = self.get()) p->OpenRain();

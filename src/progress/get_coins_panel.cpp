@@ -10,10 +10,7 @@ namespace racer {
 RACER_REGISTER(GetCoinsPanel, c.Field("noBtn", &GetCoinsPanel::noBtn); c.Field("freeBtn", &GetCoinsPanel::freeBtn))
 
 void GetCoinsPanel::Init() {
-  if (noBtn) noBtn->onClick.AddListener([] {
-    UIManager::Instance().HidePanel<GetCoinsPanel>();
-    PlayButtonSound();
-  });
+  HidesPanel<GetCoinsPanel>(noBtn);
   Ref<GetCoinsPanel> self(this);
   if (freeBtn) freeBtn->onClick.AddListener([self] {
     if (self) self->GetCoins();

@@ -40,10 +40,7 @@ void GirdPanel::Init() {
     img->state = Store().GetInt(BoxKey(img->id), 0);
     img->InitItem();
   }
-  if (closeBtn) closeBtn->onClick.AddListener([] {
-    UIManager::Instance().HidePanel<GirdPanel>();
-    PlayButtonSound();
-  });
+  HidesPanel<GirdPanel>(closeBtn);
   Ref<GirdPanel> self(this);
   if (freeBtn) freeBtn->onClick.AddListener([self] {
     if (self) self->DrawBox();

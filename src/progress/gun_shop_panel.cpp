@@ -35,14 +35,8 @@ Prefs& Store() { return Engine::Get().prefs(); }
 void GunShopPanel::Init() {
   GetGun(0);
   ChangeCoins();
-  if (coinsBtn) coinsBtn->onClick.AddListener([] {
-    UIManager::Instance().ShowPanel<GetCoinsPanel>();
-    PlayButtonSound();
-  });
-  if (closeBtn) closeBtn->onClick.AddListener([] {
-    UIManager::Instance().HidePanel<GunShopPanel>();
-    PlayButtonSound();
-  });
+  ShowsPanel<GetCoinsPanel>(coinsBtn);
+  HidesPanel<GunShopPanel>(closeBtn);
   Ref<GunShopPanel> self(this);
   if (buyBtn) buyBtn->onClick.AddListener([self] {
     if (self) self->BuyGun(self->selectGunId);

@@ -70,18 +70,9 @@ void MainPanel::Init() {
     ShowPanelNamed("SettingPanel");
     PlayButtonSound();
   });
-  OnClick(coinsBtn, [] {
-    UIManager::Instance().ShowPanel<GetCoinsPanel>();
-    PlayButtonSound();
-  });
-  OnClick(brawnBtn, [] {
-    UIManager::Instance().ShowPanel<BrawnPanel>();
-    PlayButtonSound();
-  });
-  OnClick(signBtn, [] {
-    UIManager::Instance().ShowPanel<SignPanel>();
-    PlayButtonSound();
-  });
+  ShowsPanel<GetCoinsPanel>(coinsBtn);
+  ShowsPanel<BrawnPanel>(brawnBtn);
+  ShowsPanel<SignPanel>(signBtn);
   OnClick(shopBtn, [] {
     // Without a garage in the build the menu stays, rather than leaving
     // the player on an empty screen.
@@ -90,19 +81,10 @@ void MainPanel::Init() {
     ShowPanelNamed("GaragePanel");
     PlayButtonSound();
   });
-  OnClick(turnBtn, [] {
-    UIManager::Instance().ShowPanel<DrawPanel>();
-    PlayButtonSound();
-  });
-  OnClick(girdBtn, [] {
-    UIManager::Instance().ShowPanel<GirdPanel>();
-    PlayButtonSound();
-  });
+  ShowsPanel<DrawPanel>(turnBtn);
+  ShowsPanel<GirdPanel>(girdBtn);
   OnClick(debugBtn, [] { UIManager::Instance().ShowPanel<GirdPanel>(); });
-  OnClick(storeBtn, [] {
-    UIManager::Instance().ShowPanel<StorePanel>();
-    PlayButtonSound();
-  });
+  ShowsPanel<StorePanel>(storeBtn);
 
   ChangeCoins();
   ChangeBrawn();

@@ -1,5 +1,5 @@
 // Small steps every screen of this folder shares: the button sound, the
-// panels of other subsystems (reached by class name, so this folder does not
+// buttons that only open or close a panel, the panels of other subsystems (reached by class name, so this folder does not
 // depend on the garage or the level list), the main panel's refreshes and
 // the reward popup.
 #pragma once
@@ -7,14 +7,31 @@
 #include <string>
 
 #include "platform/gameobject.h"
+#include "platform/ui.h"
+#include "shell/ui_manager.h"
 
 namespace racer {
-
-class BasePanel;
 
 // "Sounds/Button" through the audio player (skipped when there is none).
 void PlayButtonSound();
 void PlayProgressSound(const std::string& res);
+
+// A button (optional in the layout) that shows, or hides, the panel of class
+// T and then plays the button sound.
+template <class T>
+void ShowsPanel(const Ref<Button>& button) {
+  if (Button* b = button.get()) b->onClick.AddListener([] {
+    UIManager::Instance().ShowPanel<T>();
+    PlayButtonSound();
+  });
+}
+template <class T>
+void HidesPanel(const Ref<Button>& button) {
+  if (Button* b = button.get()) b->onClick.AddListener([] {
+    UIManager::Instance().HidePanel<T>();
+    PlayButtonSound();
+  });
+}
 
 // Shows the panel of that class; an error line when the class is not part
 // of this build. Returns the panel or null.

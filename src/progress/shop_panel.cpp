@@ -34,14 +34,8 @@ T* ItemAt(const std::vector<Ref<T>>& items, int32_t id, const char* what) {
 
 void ShopPanel::Init() {
   ChangeCoins();
-  if (CloseBtn) CloseBtn->onClick.AddListener([] {
-    UIManager::Instance().HidePanel<ShopPanel>();
-    PlayButtonSound();
-  });
-  if (GetCoinsBtn) GetCoinsBtn->onClick.AddListener([] {
-    UIManager::Instance().ShowPanel<GetCoinsPanel>();
-    PlayButtonSound();
-  });
+  HidesPanel<ShopPanel>(CloseBtn);
+  ShowsPanel<GetCoinsPanel>(GetCoinsBtn);
   Ref<ShopPanel> self(this);
   if (RoleBtn) RoleBtn->onClick.AddListener([self] {
     if (self) self->ChangeRoleForm();

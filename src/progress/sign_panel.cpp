@@ -38,10 +38,7 @@ bool SignPanel::ParseShortDate(const std::string& text, DateTime& out) {
 }
 
 void SignPanel::Init() {
-  if (closeBtn) closeBtn->onClick.AddListener([] {
-    UIManager::Instance().HidePanel<SignPanel>();
-    PlayButtonSound();
-  });
+  HidesPanel<SignPanel>(closeBtn);
   Refresh();
 }
 

@@ -16,14 +16,8 @@ RACER_REGISTER(SkinShopPanel, c.Field("coins", &SkinShopPanel::coins); c.Field("
 
 void SkinShopPanel::Init() {
   ChangeCoins();
-  if (CloseBtn) CloseBtn->onClick.AddListener([] {
-    UIManager::Instance().HidePanel<SkinShopPanel>();
-    PlayButtonSound();
-  });
-  if (GetCoinsBtn) GetCoinsBtn->onClick.AddListener([] {
-    UIManager::Instance().ShowPanel<GetCoinsPanel>();
-    PlayButtonSound();
-  });
+  HidesPanel<SkinShopPanel>(CloseBtn);
+  ShowsPanel<GetCoinsPanel>(GetCoinsBtn);
   ShopLine{SaveSkinName, SaveCurrentSkinName}.GiveFirstItem();
   RefItem();
 }

@@ -14,26 +14,13 @@ RACER_REGISTER(StorePanel, c.Field("closeBtn", &StorePanel::closeBtn); c.Field("
                c.Field("shopBtn", &StorePanel::shopBtn); c.Field("unlockSkinShopBtn", &StorePanel::unlockSkinShopBtn);
                c.Field("gunShopBtn", &StorePanel::gunShopBtn); c.Field("turnBtn", &StorePanel::turnBtn))
 
-namespace {
-template <class T>
-void Opens(const Ref<Button>& button) {
-  if (Button* b = button.get()) b->onClick.AddListener([] {
-    UIManager::Instance().ShowPanel<T>();
-    PlayButtonSound();
-  });
-}
-}  // namespace
-
 void StorePanel::Init() {
-  if (closeBtn) closeBtn->onClick.AddListener([] {
-    UIManager::Instance().HidePanel<StorePanel>();
-    PlayButtonSound();
-  });
-  Opens<SkinShopPanel>(skinShopBtn);
-  Opens<ShopPanel>(shopBtn);
-  Opens<UnlockSkinShopPanel>(unlockSkinShopBtn);
-  Opens<GunShopPanel>(gunShopBtn);
-  Opens<TurnPanel>(turnBtn);
+  HidesPanel<StorePanel>(closeBtn);
+  ShowsPanel<SkinShopPanel>(skinShopBtn);
+  ShowsPanel<ShopPanel>(shopBtn);
+  ShowsPanel<UnlockSkinShopPanel>(unlockSkinShopBtn);
+  ShowsPanel<GunShopPanel>(gunShopBtn);
+  ShowsPanel<TurnPanel>(turnBtn);
 }
 
 void StorePanel::ShowPanel() {

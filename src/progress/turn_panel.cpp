@@ -26,10 +26,7 @@ void TurnPanel::Init() {
     if (self) self->AdPlayTurn();
     PlayButtonSound();
   });
-  if (closeBtn) closeBtn->onClick.AddListener([] {
-    UIManager::Instance().HidePanel<TurnPanel>();
-    PlayButtonSound();
-  });
+  HidesPanel<TurnPanel>(closeBtn);
 }
 
 void TurnPanel::ShowPanel() {

@@ -15,10 +15,7 @@ void UnlockPanel::Init() {
     PlayButtonSound();
     if (self) self->UnLockLevel();
   });
-  if (closeBtn) closeBtn->onClick.AddListener([] {
-    UIManager::Instance().HidePanel<UnlockPanel>();
-    PlayButtonSound();
-  });
+  HidesPanel<UnlockPanel>(closeBtn);
 }
 
 void UnlockPanel::ShowPanel() {

@@ -28,10 +28,7 @@ const bool kLayoutOps = [] {
 }  // namespace
 
 void UnlockSkinShopPanel::Init() {
-  if (CloseBtn) CloseBtn->onClick.AddListener([] {
-    UIManager::Instance().HidePanel<UnlockSkinShopPanel>();
-    PlayButtonSound();
-  });
+  HidesPanel<UnlockSkinShopPanel>(CloseBtn);
   ShopLine{SaveSkinName, SaveCurrentSkinName}.GiveFirstItem();
   RefItem();
 }
