@@ -90,43 +90,62 @@ struct Render3d::GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   uint32_t version = 0;
   bool valid = false;
+  void Release() {
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ibo);
+  }
 };
 
 struct Render3d::GpuTexture {
   std::weak_ptr<Texture> texture;
   GLuint id = 0;
   uint32_t version = 0;
+  void Release() { glDeleteTextures(1, &id); }
 };
 
 struct Render3d::GpuTarget {
   std::weak_ptr<Texture> texture;  // the render texture's colour
   GLuint fbo = 0, color = 0, depth = 0;
+  // A render texture's colour is a texture the materials sample; the
+  // anti-aliasing and resolve buffers' colour is a renderbuffer.
+  bool colorIsTexture = false;
   int width = 0, height = 0, depthBits = 0, samples = 0;
+  void Release() {
+    glDeleteFramebuffers(1, &fbo);
+    if (colorIsTexture) glDeleteTextures(1, &color);
+    else glDeleteRenderbuffers(1, &color);
+    glDeleteRenderbuffers(1, &depth);
+  }
 };
+
+namespace {
+
+// Frees and forgets the GPU copies whose model object is gone.
+template <class Map, class Gone>
+void DropWhere(Map& map, Gone gone) {
+  for (auto it = map.begin(); it != map.end();) {
+    if (gone(*it->second)) {
+      it->second->Release();
+      it = map.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace
 
 Render3d::Render3d() = default;
 
 Render3d::~Render3d() {
   if (context_ && SDL_GL_GetCurrentContext() == context_) {
     for (auto& [k, p] : programs_) glDeleteProgram(p->id);
-    for (auto& [k, m] : meshes_) {
-      glDeleteVertexArrays(1, &m->vao);
-      glDeleteBuffers(1, &m->vbo);
-      glDeleteBuffers(1, &m->ibo);
-    }
-    for (auto& [k, t] : textures_) glDeleteTextures(1, &t->id);
-    auto dropTarget = [](GpuTarget& t) {
-      glDeleteFramebuffers(1, &t.fbo);
-      glDeleteTextures(1, &t.color);
-      glDeleteRenderbuffers(1, &t.depth);
-    };
-    for (auto& [k, t] : targets_) dropTarget(*t);
+    for (auto& [k, m] : meshes_) m->Release();
+    for (auto& [k, t] : textures_) t->Release();
+    for (auto& [k, t] : targets_) t->Release();
     for (auto* t : {msaa_.get(), resolve_.get()})
-      if (t) {
-        glDeleteFramebuffers(1, &t->fbo);
-        glDeleteRenderbuffers(1, &t->color);
-        glDeleteRenderbuffers(1, &t->depth);
-      }
+      if (t) t->Release();
     glDeleteTextures(1, &white_);
     glDeleteVertexArrays(1, &emptyVao_);
   }
@@ -175,34 +194,9 @@ bool Render3d::Ready() {
 }
 
 void Render3d::Sweep() {
-  for (auto it = meshes_.begin(); it != meshes_.end();) {
-    if (it->second->mesh.expired()) {
-      glDeleteVertexArrays(1, &it->second->vao);
-      glDeleteBuffers(1, &it->second->vbo);
-      glDeleteBuffers(1, &it->second->ibo);
-      it = meshes_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second->texture.expired()) {
-      glDeleteTextures(1, &it->second->id);
-      it = textures_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (auto it = targets_.begin(); it != targets_.end();) {
-    if (it->second->texture.expired()) {
-      glDeleteFramebuffers(1, &it->second->fbo);
-      glDeleteTextures(1, &it->second->color);
-      glDeleteRenderbuffers(1, &it->second->depth);
-      it = targets_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  DropWhere(meshes_, [](const GpuMesh& m) { return m.mesh.expired(); });
+  DropWhere(textures_, [](const GpuTexture& t) { return t.texture.expired(); });
+  DropWhere(targets_, [](const GpuTarget& t) { return t.texture.expired(); });
 }
 
 void Render3d::Render(Engine& engine) {
@@ -383,14 +377,11 @@ Render3d::GpuTarget* Render3d::TargetFor(RenderTexture& rt) {
   std::unique_ptr<GpuTarget>& slot = targets_[&rt];
   // Another render texture may have taken a freed one's address.
   if (slot && slot->texture.lock() == rt.texture()) return slot->color ? slot.get() : nullptr;
-  if (slot) {
-    glDeleteFramebuffers(1, &slot->fbo);
-    glDeleteTextures(1, &slot->color);
-    glDeleteRenderbuffers(1, &slot->depth);
-  }
+  if (slot) slot->Release();
   slot = std::make_unique<GpuTarget>();
   GpuTarget& g = *slot;
   g.texture = rt.texture();
+  g.colorIsTexture = true;
   g.width = rt.width();
   g.height = rt.height();
   g.depthBits = rt.depth();
@@ -427,11 +418,7 @@ Render3d::GpuTarget* Render3d::TargetFor(RenderTexture& rt) {
 
 Render3d::GpuTarget* Render3d::MultisampleTarget(int width, int height, int samples) {
   if (msaa_ && msaa_->width == width && msaa_->height == height && msaa_->samples == samples) return msaa_.get();
-  if (msaa_) {
-    glDeleteFramebuffers(1, &msaa_->fbo);
-    glDeleteRenderbuffers(1, &msaa_->color);
-    glDeleteRenderbuffers(1, &msaa_->depth);
-  }
+  if (msaa_) msaa_->Release();
   msaa_ = std::make_unique<GpuTarget>();
   GpuTarget& g = *msaa_;
   g.width = width;
@@ -461,10 +448,7 @@ Render3d::GpuTarget* Render3d::MultisampleTarget(int width, int height, int samp
 
 Render3d::GpuTarget* Render3d::ResolveTarget(int width, int height) {
   if (resolve_ && resolve_->width == width && resolve_->height == height) return resolve_.get();
-  if (resolve_) {
-    glDeleteFramebuffers(1, &resolve_->fbo);
-    glDeleteRenderbuffers(1, &resolve_->color);
-  }
+  if (resolve_) resolve_->Release();
   resolve_ = std::make_unique<GpuTarget>();
   GpuTarget& g = *resolve_;
   g.width = width;
