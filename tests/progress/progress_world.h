@@ -59,7 +59,7 @@ class ProgressWorld : public World {
     for (int i = 0; i < times; ++i) Deliver("callChannel", json);
   }
 
-  std::vector<std::string> Alerts() const { return const_cast<ProgressWorld*>(this)->host().Params("ADShowAlert"); }
+  std::vector<std::string> Alerts() { return host().Params("ADShowAlert"); }
   std::string LastAlert() {
     auto a = host().Params("ADShowAlert");
     return a.empty() ? std::string() : a.back();
