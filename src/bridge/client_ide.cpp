@@ -1,9 +1,9 @@
 #include "bridge/client_ide.h"
 
-#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "bridge/bridge_targets.h"
+#include "bridge/json_int.h"
 #include "bridge/native_ad_data.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -223,13 +223,7 @@ void ClientIdeMessage::callChannel(const std::string& info) {
     }
     ReadFlag(o, "showSideCard", showSideCard);
     if (const json* v = Setting(o, "safeSize")) {
-      bool fits = v->is_number_integer() &&
-                  (v->is_number_unsigned()
-                       ? v->get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
-                       : v->get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
-                             v->get<int64_t>() <= std::numeric_limits<int32_t>::max());
-      if (!fits) BadSetting("safeSize", *v, "a 32-bit JSON integer");
-      safeSize = static_cast<int32_t>(v->get<int64_t>());
+      if (!ReadJsonInt32(*v, safeSize)) BadSetting("safeSize", *v, "a 32-bit JSON integer");
     }
   }
   // One reply serves exactly the oldest query.

@@ -1,9 +1,9 @@
 #include "host/desktop_settings.h"
 
-#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "bridge/client_ide.h"
+#include "bridge/json_int.h"
 
 namespace racer {
 using nlohmann::json;
@@ -34,15 +34,9 @@ class SettingsReader {
       else Bad(where, key, "text");
     }
   }
-  void Int(const json& o, const std::string& where, const char* key, int& out) {
-    if (const json* v = Get(o, key)) {
-      if (v->is_number_integer() && !v->is_number_unsigned() && v->get<int64_t>() >= std::numeric_limits<int>::min() &&
-          v->get<int64_t>() <= std::numeric_limits<int>::max())
-        out = static_cast<int>(v->get<int64_t>());
-      else if (v->is_number_unsigned() && v->get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max()))
-        out = static_cast<int>(v->get<uint64_t>());
-      else Bad(where, key, "a whole number");
-    }
+  void Int(const json& o, const std::string& where, const char* key, int32_t& out) {
+    if (const json* v = Get(o, key))
+      if (!ReadJsonInt32(*v, out)) Bad(where, key, "a whole number");
   }
   void Seconds(const json& o, const std::string& where, const char* key, double& out) {
     if (const json* v = Get(o, key)) {
