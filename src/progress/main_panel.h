@@ -28,7 +28,7 @@ class MainPanel : public BasePanel {
   Ref<Button> girdBtn;
   Ref<Button> debugBtn;
   TimeSpan timeSpan;  // the elapsed time of the last refill check
-  // Not one of the menu's specified buttons: opens the store (item, skin and
+  // A button of our own, beside the menu's: opens the store (item, skin and
   // weapon shops, the prize wheel), which no other screen reaches.
   Ref<Button> storeBtn;
 
