@@ -1,6 +1,5 @@
 #include "platform/window/gl_program.h"
 
-#include <SDL.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
 

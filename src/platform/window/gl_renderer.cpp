@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/log.h"
 #include "platform/window/atlas.h"
 #include "platform/window/gl_program.h"
 #include "platform/window/ui_batch.h"
@@ -146,8 +145,6 @@ void GlRenderer::SyncOwnTextures(const UiBatch& batch) {
     }
     o.texture = t;
     o.version = t->version;
-    o.width = t->width;
-    o.height = t->height;
   }
 }
 

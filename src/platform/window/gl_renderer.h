@@ -46,7 +46,6 @@ class GlRenderer {
     std::weak_ptr<Texture> texture;
     unsigned gl = 0;
     uint32_t version = 0;
-    int width = 0, height = 0;
   };
   std::unordered_map<const Texture*, Own> own_;
   int drawCalls_ = 0;
