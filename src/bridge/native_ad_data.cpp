@@ -1,7 +1,9 @@
 #include "bridge/native_ad_data.h"
 
-#include <limits>
 #include <nlohmann/json.hpp>
+#include <type_traits>
+
+#include "bridge/json_int.h"
 
 namespace racer {
 using nlohmann::ordered_json;
@@ -13,42 +15,27 @@ class Reader {
  public:
   explicit Reader(std::string& error) : error_(error) {}
 
-  bool Str(const ordered_json& o, const char* key, std::string& out) {
+  void Field(const ordered_json& o, const char* key, std::string& out) {
     const ordered_json* v = Get(o, key);
-    if (!v) return ok_;
+    if (!v) return;
     if (v->is_string()) out = v->get<std::string>();
     else Fail(key, "text");
-    return ok_;
   }
-  bool Int(const ordered_json& o, const char* key, int32_t& out) {
+  void Field(const ordered_json& o, const char* key, int32_t& out) {
     const ordered_json* v = Get(o, key);
-    if (!v) return ok_;
-    if (v->is_number_integer()) {
-      if (v->is_number_unsigned()) {
-        auto u = v->get<uint64_t>();
-        if (u <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) out = static_cast<int32_t>(u);
-        else Fail(key, "a 32-bit integer");
-      } else {
-        auto i = v->get<int64_t>();
-        if (i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max())
-          out = static_cast<int32_t>(i);
-        else Fail(key, "a 32-bit integer");
-      }
-    } else {
-      Fail(key, "an integer");
-    }
-    return ok_;
+    if (!v) return;
+    if (!v->is_number_integer()) Fail(key, "an integer");
+    else if (!ReadJsonInt32(*v, out)) Fail(key, "a 32-bit integer");
   }
-  bool Bool(const ordered_json& o, const char* key, bool& out) {
+  void Field(const ordered_json& o, const char* key, bool& out) {
     const ordered_json* v = Get(o, key);
-    if (!v) return ok_;
+    if (!v) return;
     if (v->is_boolean()) out = v->get<bool>();
     else Fail(key, "true or false");
-    return ok_;
   }
-  bool Strings(const ordered_json& o, const char* key, std::vector<std::string>& out) {
+  void Field(const ordered_json& o, const char* key, std::vector<std::string>& out) {
     const ordered_json* v = Get(o, key);
-    if (!v) return ok_;
+    if (!v) return;
     if (!v->is_array()) return Fail(key, "a list of texts");
     out.clear();
     for (auto& e : *v) {
@@ -56,7 +43,6 @@ class Reader {
       else if (e.is_string()) out.push_back(e.get<std::string>());
       else return Fail(key, "a list of texts");
     }
-    return ok_;
   }
   // An object-valued field; null when absent or null.
   const ordered_json* Object(const ordered_json& o, const char* key) {
@@ -75,10 +61,9 @@ class Reader {
     }
     return v;
   }
-  bool Fail(const std::string& key, const char* want) {
+  void Fail(const std::string& key, const char* want) {
     if (ok_) error_ = "\"" + key + "\" is not " + want;
     ok_ = false;
-    return false;
   }
   bool ok() const { return ok_; }
 
@@ -93,66 +78,55 @@ class Reader {
   bool ok_ = true;
 };
 
-void ReadItem(Reader& r, const ordered_json& o, ZantNaviteAdItem& it) {
-  r.Str(o, "adId", it.adId);
-  r.Str(o, "title", it.title);
-  r.Str(o, "desc", it.desc);
-  r.Str(o, "source", it.source);
-  r.Str(o, "icon", it.icon);
-  r.Strings(o, "imgUrlList", it.imgUrlList);
-  r.Strings(o, "videoUrlList", it.videoUrlList);
-  r.Strings(o, "videoRatio", it.videoRatio);
-  r.Str(o, "logoUrl", it.logoUrl);
-  r.Str(o, "clickBtnTxt", it.clickBtnTxt);
-  r.Int(o, "creativeType", it.creativeType);
-  r.Int(o, "interactionType", it.interactionType);
+// Each record's fields, once, in declaration order: the reader and the
+// writer both walk these lists, so the two never disagree on a key.
+template <class T, class Record>
+concept RecordOf = std::is_same_v<std::remove_const_t<T>, Record>;
+
+template <RecordOf<ZantNaviteAdItem> Item, class Visit>
+void Fields(Item& it, Visit&& v) {
+  v("adId", it.adId);
+  v("title", it.title);
+  v("desc", it.desc);
+  v("source", it.source);
+  v("icon", it.icon);
+  v("imgUrlList", it.imgUrlList);
+  v("videoUrlList", it.videoUrlList);
+  v("videoRatio", it.videoRatio);
+  v("logoUrl", it.logoUrl);
+  v("clickBtnTxt", it.clickBtnTxt);
+  v("creativeType", it.creativeType);
+  v("interactionType", it.interactionType);
+}
+template <RecordOf<ZantADConfig> Config, class Visit>
+void Fields(Config& c, Visit&& v) {
+  v("closeBgBtn", c.closeBgBtn);
+  v("isTest", c.isTest);
+  v("isTextBtn", c.isTextBtn);
+  v("closeBtnWidth", c.closeBtnWidth);
+  v("closeBtnHeight", c.closeBtnHeight);
+  v("closePosX", c.closePosX);
+  v("closePosY", c.closePosY);
+}
+template <RecordOf<ZantIconAd> Icon, class Visit>
+void Fields(Icon& i, Visit&& v) {
+  v("type", i.type);
+  v("horizontal", i.horizontal);
+  v("vertical", i.vertical);
+  v("horizontal_num", i.horizontal_num);
+  v("vertical_num", i.vertical_num);
 }
 
-void ReadConfig(Reader& r, const ordered_json& o, ZantADConfig& c) {
-  r.Bool(o, "closeBgBtn", c.closeBgBtn);
-  r.Bool(o, "isTest", c.isTest);
-  r.Bool(o, "isTextBtn", c.isTextBtn);
-  r.Int(o, "closeBtnWidth", c.closeBtnWidth);
-  r.Int(o, "closeBtnHeight", c.closeBtnHeight);
-  r.Int(o, "closePosX", c.closePosX);
-  r.Int(o, "closePosY", c.closePosY);
+template <class T>
+void Read(Reader& r, const ordered_json& o, T& record) {
+  Fields(record, [&](const char* key, auto& field) { r.Field(o, key, field); });
 }
 
-void ReadIcon(Reader& r, const ordered_json& o, ZantIconAd& i) {
-  r.Int(o, "type", i.type);
-  r.Str(o, "horizontal", i.horizontal);
-  r.Str(o, "vertical", i.vertical);
-  r.Int(o, "horizontal_num", i.horizontal_num);
-  r.Int(o, "vertical_num", i.vertical_num);
-}
-
-ordered_json Json(const ZantADConfig& c) {
-  return {{"closeBgBtn", c.closeBgBtn},       {"isTest", c.isTest},           {"isTextBtn", c.isTextBtn},
-          {"closeBtnWidth", c.closeBtnWidth}, {"closeBtnHeight", c.closeBtnHeight},
-          {"closePosX", c.closePosX},         {"closePosY", c.closePosY}};
-}
-
-ordered_json Json(const ZantIconAd& i) {
-  return {{"type", i.type},
-          {"horizontal", i.horizontal},
-          {"vertical", i.vertical},
-          {"horizontal_num", i.horizontal_num},
-          {"vertical_num", i.vertical_num}};
-}
-
-ordered_json Json(const ZantNaviteAdItem& it) {
-  return {{"adId", it.adId},
-          {"title", it.title},
-          {"desc", it.desc},
-          {"source", it.source},
-          {"icon", it.icon},
-          {"imgUrlList", it.imgUrlList},
-          {"videoUrlList", it.videoUrlList},
-          {"videoRatio", it.videoRatio},
-          {"logoUrl", it.logoUrl},
-          {"clickBtnTxt", it.clickBtnTxt},
-          {"creativeType", it.creativeType},
-          {"interactionType", it.interactionType}};
+template <class T>
+ordered_json Json(const T& record) {
+  ordered_json j = ordered_json::object();
+  Fields(record, [&](const char* key, const auto& field) { j[key] = field; });
+  return j;
 }
 
 std::string Dump(const ordered_json& j) { return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace); }
@@ -175,13 +149,13 @@ std::optional<ZantNaviteAdData> ParseZantNaviteAdData(std::string_view text, std
         r.Fail("adList", "a list of objects");
         break;
       }
-      ReadItem(r, e, d.adList.emplace_back());
+      Read(r, e, d.adList.emplace_back());
       if (!r.ok()) break;
     }
   }
-  r.Int(root, "code", d.code);
-  if (const ordered_json* c = r.Object(root, "config")) ReadConfig(r, *c, d.config);
-  if (const ordered_json* i = r.Object(root, "icon")) ReadIcon(r, *i, d.icon);
+  r.Field(root, "code", d.code);
+  if (const ordered_json* c = r.Object(root, "config")) Read(r, *c, d.config);
+  if (const ordered_json* i = r.Object(root, "icon")) Read(r, *i, d.icon);
   if (!r.ok()) return std::nullopt;
   return d;
 }
