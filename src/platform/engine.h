@@ -166,6 +166,8 @@ class Engine {
   void AddRoot(Transform* t) { roots_.push_back(t); }
   void RemoveRoot(Transform* t);
   void SetRootIndex(Transform* t, int i);
+  // Awake if not yet, then OnEnable and a place in the start queue when it
+  // is enabled in an active object: for creation, activation and enabling.
   void Awaken(Component* c);
 
   EngineConfig config_;

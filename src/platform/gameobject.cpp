@@ -41,15 +41,7 @@ void Component::SetEnabled(bool e) {
   if (!go_ || !go_->activeInHierarchy() || destroying_) return;
   Engine& eng = go_->engine();
   if (e) {
-    if (!awoken_) {
-      awoken_ = true;
-      Guarded(GetClass().name, "Awake", [&] { Awake(); });
-    }
-    if (!enableCalled_ && enabled_) {
-      enableCalled_ = true;
-      Guarded(GetClass().name, "OnEnable", [&] { OnEnable(); });
-    }
-    if (!started_) eng.pendingStart_.push_back(this);
+    eng.Awaken(this);
   } else if (enableCalled_) {
     enableCalled_ = false;
     Guarded(GetClass().name, "OnDisable", [&] { OnDisable(); });
@@ -148,16 +140,7 @@ void GameObject::ActivationChanged(bool nowActive) {
   if (nowActive) {
     for (size_t i = 0; i < components_.size(); ++i) {
       Component* c = components_[i].get();
-      if (c->destroying_ || engine_->HoldingAwake(c)) continue;
-      if (!c->awoken_) {
-        c->awoken_ = true;
-        Guarded(c->GetClass().name, "Awake", [&] { c->Awake(); });
-      }
-      if (c->enabled_ && !c->enableCalled_ && activeInHierarchy()) {
-        c->enableCalled_ = true;
-        Guarded(c->GetClass().name, "OnEnable", [&] { c->OnEnable(); });
-        if (!c->started_) engine_->pendingStart_.push_back(c);
-      }
+      if (!engine_->HoldingAwake(c)) engine_->Awaken(c);
     }
   } else {
     for (auto& cp : components_) {
