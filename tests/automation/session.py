@@ -2,37 +2,12 @@
 """Drives a whole headless session through the automation interface, as an
 outside test tool would: set the clock, write preferences, read them back as
 saved, query objects, quit. Usage: session.py path/to/racer"""
-import json
-import subprocess
+import os
 import sys
-import tempfile
 
-
-class Session:
-    def __init__(self, racer, *args):
-        self.data = tempfile.TemporaryDirectory()
-        self.proc = subprocess.Popen(
-            [racer, "--headless", "--automation", "--data-dir", self.data.name, "--seed", "3", *args],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        self.events = []
-
-    def send(self, cmd):
-        self.proc.stdin.write(json.dumps(cmd) + "\n")
-        self.proc.stdin.flush()
-        while True:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise AssertionError("racer ended before replying to %r" % cmd)
-            msg = json.loads(line)
-            if "event" in msg:
-                self.events.append(msg)
-                continue
-            return msg
-
-    def close(self):
-        code = self.proc.wait(timeout=30)
-        self.data.cleanup()
-        return code
+sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+from racer_session import Session  # noqa: E402
 
 
 def check(cond, what):
@@ -67,11 +42,7 @@ def main():
                 {"cmd": "query", "target": "/NoRoot"}, {"cmd": "tap"}, {"nocmd": 1}]:
         r = s.send(bad)
         check(r["ok"] is False and r["error"], "bad command %r gave %r" % (bad, r))
-    s.proc.stdin.write("this is not json\n")
-    s.proc.stdin.flush()
-    r = json.loads(s.proc.stdout.readline())
-    while "event" in r:
-        r = json.loads(s.proc.stdout.readline())
+    r = s.send_line("this is not json")
     check(r["ok"] is False, "non-JSON line: %r" % r)
     r = s.send({"cmd": "state"})
     check(r["ok"], "still answering after errors")

@@ -2,46 +2,12 @@
 """The host bridge through the real executable, as an automation driver sees
 it: with --host client the driver plays the host; with --host desktop the
 built-in desktop host answers. Usage: host_session.py path/to/racer"""
-import json
-import subprocess
+import os
 import sys
-import tempfile
 
-
-class Session:
-    def __init__(self, racer, *args):
-        self.data = tempfile.TemporaryDirectory()
-        self.proc = subprocess.Popen(
-            [racer, "--headless", "--automation", "--data-dir", self.data.name, "--seed", "3", *args],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        self.events = []
-
-    def send(self, cmd):
-        """Sends one command; `events` holds what came before its reply."""
-        self.events = []
-        self.proc.stdin.write(json.dumps(cmd) + "\n")
-        self.proc.stdin.flush()
-        while True:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise AssertionError("racer ended before replying to %r" % cmd)
-            msg = json.loads(line)
-            if "event" in msg:
-                self.events.append(msg)
-                continue
-            return msg
-
-    def host_calls(self, method):
-        return [e for e in self.events if e["event"] == "host" and e["method"] == method]
-
-    def errors(self, text):
-        return [e for e in self.events if e["event"] == "log" and e["level"] == "error" and text in e["text"]]
-
-    def close(self):
-        self.send({"cmd": "quit"})
-        code = self.proc.wait(timeout=30)
-        self.data.cleanup()
-        return code
+sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "automation", "lib"))
+from racer_session import Session  # noqa: E402
 
 
 passed = failed = 0
@@ -71,7 +37,7 @@ def client_host(racer):
     check(r["ok"] and not s.errors("callChannel"), "good callChannel: %r" % s.events)
     r = s.send({"cmd": "query", "target": "ClientIdeMessage.safeSize"})
     check(r.get("node", {}).get("value") == 12, "the runner goes on answering: %r" % r)
-    check(s.close() == 0, "client session exits 0")
+    check(s.quit() == 0, "client session exits 0")
 
 
 def desktop_host(racer):
@@ -84,7 +50,7 @@ def desktop_host(racer):
     check(r.get("node", {}).get("value") is True, "the desktop host answered the channel query: %r" % r)
     r = s.send({"cmd": "query", "target": "ClientIdeMessage.initChannel"})
     check(r.get("node", {}).get("value") == "other", "desktop channel: %r" % r)
-    check(s.close() == 0, "desktop session exits 0")
+    check(s.quit() == 0, "desktop session exits 0")
 
 
 def main():

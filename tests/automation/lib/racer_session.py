@@ -1,0 +1,51 @@
+"""One headless racer under automation, driven line by line over its standard
+input and output, as an outside test tool drives it. Shared by the session
+scripts; each session gets a data folder of its own."""
+import json
+import subprocess
+import tempfile
+
+
+class Session:
+    def __init__(self, racer, *args):
+        self.data = tempfile.TemporaryDirectory()
+        self.proc = subprocess.Popen(
+            [racer, "--headless", "--automation", "--data-dir", self.data.name, "--seed", "3", *args],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.events = []
+
+    def send(self, cmd):
+        """Sends one command; `events` holds what came before its reply."""
+        return self.send_line(json.dumps(cmd))
+
+    def send_line(self, line):
+        """Sends one raw line (which need not be JSON) and returns the reply."""
+        self.events = []
+        self.proc.stdin.write(line + "\n")
+        self.proc.stdin.flush()
+        while True:
+            out = self.proc.stdout.readline()
+            if not out:
+                raise AssertionError("racer ended before replying to %r" % line)
+            msg = json.loads(out)
+            if "event" in msg:
+                self.events.append(msg)
+                continue
+            return msg
+
+    def host_calls(self, method):
+        return [e for e in self.events if e["event"] == "host" and e["method"] == method]
+
+    def errors(self, text):
+        return [e for e in self.events if e["event"] == "log" and e["level"] == "error" and text in e["text"]]
+
+    def close(self):
+        """Waits for the process to end; its exit code."""
+        code = self.proc.wait(timeout=30)
+        self.data.cleanup()
+        return code
+
+    def quit(self):
+        """Asks the game to quit; its exit code."""
+        self.send({"cmd": "quit"})
+        return self.close()
