@@ -43,19 +43,14 @@ void SetMat4(GLint loc, const Mat4& m) {
   if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, m.m);
 }
 
-Mat4 NormalMatrix(const Mat4& model) {
-  // Inverse transpose of the linear part keeps normals upright under scaling.
-  Mat4 inv = model.AffineInverse();
-  Mat4 t;
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) t.at(r, c) = inv.at(c, r);
-  return t;
-}
-
 void SetNormalMatrix(GLint loc, const Mat4& model) {
   if (loc < 0) return;
-  Mat4 n = NormalMatrix(model);
-  float m3[9] = {n.at(0, 0), n.at(1, 0), n.at(2, 0), n.at(0, 1), n.at(1, 1), n.at(2, 1), n.at(0, 2), n.at(1, 2), n.at(2, 2)};
+  // The inverse transpose of the linear part keeps normals upright under
+  // scaling. GL reads columns, and a transpose's columns are the rows of
+  // the inverse.
+  Mat4 inv = model.AffineInverse();
+  float m3[9] = {inv.at(0, 0), inv.at(0, 1), inv.at(0, 2), inv.at(1, 0), inv.at(1, 1), inv.at(1, 2),
+                 inv.at(2, 0), inv.at(2, 1), inv.at(2, 2)};
   glUniformMatrix3fv(loc, 1, GL_FALSE, m3);
 }
 
