@@ -73,20 +73,21 @@ RACER_REGISTER(AdShow)
 
 // ---- the older entry point: host methods of fixed names, no arguments ---------------
 
-void HuaWeiADManager::ShowAD(const std::string& InterFaceName) {
-  // Whatever goes wrong on the host's side is dropped: the caller goes on.
+namespace {
+// Whatever goes wrong on the host's side is dropped: the caller goes on.
+void InvokeDropped(const std::string& name) {
   try {
-    if (Engine::Exists()) Engine::Get().host().InvokeNoArgs(InterFaceName);
+    if (Engine::Exists()) Engine::Get().host().InvokeNoArgs(name);
   } catch (...) {
   }
 }
+}  // namespace
+
+void HuaWeiADManager::ShowAD(const std::string& InterFaceName) { InvokeDropped(InterFaceName); }
 
 void HuaWeiADManager::ShowStaticAD(const std::string& InterFaceName) {
   Log::Info(InterFaceName);
-  try {
-    if (Engine::Exists()) Engine::Get().host().InvokeNoArgs(InterFaceName);
-  } catch (...) {
-  }
+  InvokeDropped(InterFaceName);
 }
 
 void HuaWeiADManager::ShowOnPlay() { ShowStaticAD("ShowOnPlay"); }
