@@ -190,7 +190,7 @@ void OverlayScreens::Video(const std::string& key, std::function<void(bool)> don
   video_.left = std::max(0.0, options_.videoSeconds);
   video_.age = 0;
   videoObject_->SetActive(true);
-  AnimateVideo(0);
+  AnimateVideo();
 }
 
 void OverlayScreens::EndVideo(bool watched) {
@@ -202,8 +202,7 @@ void OverlayScreens::EndVideo(bool watched) {
   if (done) done(watched);
 }
 
-void OverlayScreens::AnimateVideo(double dt) {
-  (void)dt;
+void OverlayScreens::AnimateVideo() {
   const double t = video_.age, length = std::max(1e-6, options_.videoSeconds);
   const float progress = 1 - static_cast<float>(std::max(0.0, video_.left) / length);
   if (videoGroup_) videoGroup_->alpha = Ramp(t, 0.25);
@@ -399,7 +398,7 @@ void OverlayScreens::AnimateShake(double dt) {
   if (root_)
     if (auto* canvas = root_->GetComponent<Canvas>()) scale = canvas->scaleFactor;
   const float amp = kShakePixels * scale * static_cast<float>(shakeLeft_ / shakeLength_);
-  const double w = 2 * 3.14159265358979 * shakeTime_;
+  const double w = 2 * kPi * shakeTime_;
   // Two unrelated frequencies, so the picture jitters rather than circles.
   options_.shake({amp * static_cast<float>(std::sin(w * 23)), amp * static_cast<float>(std::sin(w * 17 + 1.3))});
 }
@@ -412,7 +411,7 @@ void OverlayScreens::Poll(double realDt) {
     video_.age += realDt;
     video_.left -= realDt;
     if (video_.left <= 1e-9) EndVideo(true);
-    else AnimateVideo(realDt);
+    else AnimateVideo();
   }
   AnimateConfirm(quit_, realDt);
   AnimateConfirm(logout_, realDt);

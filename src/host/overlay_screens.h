@@ -90,7 +90,7 @@ class OverlayScreens : public HostScreens {
   void EndVideo(bool watched);
   void ClosePrivacy();
   void StartToast(const std::string& text);
-  void AnimateVideo(double dt);
+  void AnimateVideo();  // from video_.age and video_.left, which Poll advances
   void AnimateConfirm(Confirm& c, double dt);
   void AnimatePrivacy(double dt);
   void AnimateToasts(double dt);
