@@ -194,6 +194,13 @@ void Render3d::Sweep() {
   DropWhere(targets_, [](const GpuTarget& t) { return t.texture.expired(); });
 }
 
+// A camera rendered on its own, or a blit, may come before the first frame.
+void Render3d::KnowScreenSize() {
+  if (screenW_ > 0 || !Engine::Exists()) return;
+  screenW_ = Engine::Get().screen().width;
+  screenH_ = Engine::Get().screen().height;
+}
+
 void Render3d::Render(Engine& engine) {
   if (!Ready()) return;
   screenW_ = engine.screen().width;
@@ -574,10 +581,7 @@ void Render3d::DrawSky(const CameraPass& pass) {
 
 void Render3d::DrawCamera(const CameraPass& pass) {
   if (!Ready()) return;
-  if (screenW_ <= 0 && Engine::Exists()) {
-    screenW_ = Engine::Get().screen().width;
-    screenH_ = Engine::Get().screen().height;
-  }
+  KnowScreenSize();
   ++passSerial_;
   ++frame_.cameras;
   const Rect vp = pass.pixelRect;
@@ -687,10 +691,7 @@ void Render3d::Blit(RenderTexture* src, RenderTexture* dst, Material* material) 
     LogOnce("blit-self", "blit: a picture cannot be drawn into itself");
     return;
   }
-  if (screenW_ <= 0 && Engine::Exists()) {
-    screenW_ = Engine::Get().screen().width;
-    screenH_ = Engine::Get().screen().height;
-  }
+  KnowScreenSize();
   Shader* shader = material && material->shader() ? material->shader().get() : Shader::Find("Racer/Blit");
   Program* p = shader ? ProgramFor(*shader, Stage::Fullscreen) : nullptr;
   if (!p) return;

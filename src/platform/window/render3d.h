@@ -56,6 +56,7 @@ class Render3d : public RenderBackend {
   bool Ready();
   void Forget();
   void Sweep();
+  void KnowScreenSize();
   Program* ProgramFor(const Shader& shader, Stage stage);
   GpuMesh* MeshFor(const MeshPtr& mesh);
   unsigned TextureFor(const ShaderValue* v);
