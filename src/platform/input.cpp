@@ -17,9 +17,9 @@ void Input::KeyUp(const std::string& key) {
   if (held_.erase(key)) up_.insert(key);
 }
 
-void Input::PointerDown(Vec2 p) { pending_.push_back({0, p}); }
-void Input::PointerMove(Vec2 p) { pending_.push_back({1, p}); }
-void Input::PointerUp(Vec2 p) { pending_.push_back({2, p}); }
+void Input::PointerDown(Vec2 p) { pending_.push_back({PointerAction::Down, p}); }
+void Input::PointerMove(Vec2 p) { pending_.push_back({PointerAction::Move, p}); }
+void Input::PointerUp(Vec2 p) { pending_.push_back({PointerAction::Up, p}); }
 
 void Input::TouchEvent(int finger, TouchPhase phase, Vec2 p) {
   auto it = std::find_if(extraTouches_.begin(), extraTouches_.end(), [&](auto& t) { return t.fingerId == finger; });
@@ -40,10 +40,10 @@ void Input::BeginFrame() {
   Vec2 start = pointer_;
   for (auto& e : pointerEvents_) {
     pointer_ = e.pos;
-    if (e.kind == 0) {
+    if (e.kind == PointerAction::Down) {
       pointerDown_ = true;
       pointerPressedThisFrame_ = true;
-    } else if (e.kind == 2) {
+    } else if (e.kind == PointerAction::Up) {
       pointerDown_ = false;
       pointerReleasedThisFrame_ = true;
     }
@@ -73,7 +73,6 @@ void Input::EndFrame() {
       t.phase = TouchPhase::Stationary;
       t.deltaPosition = {};
     }
-  lastPointer_ = pointer_;
 }
 
 }  // namespace racer

@@ -50,19 +50,19 @@ class Input {
   void BeginFrame();
   void EndFrame();
   // Pointer transitions of this frame, in order, for the event system.
-  struct PointerEventRec { int kind; Vec2 pos; };  // 0 down, 1 move, 2 up
+  enum class PointerAction { Down, Move, Up };
+  struct PointerEventRec { PointerAction kind; Vec2 pos; };
   const std::vector<PointerEventRec>& pointerEvents() const { return pointerEvents_; }
 
  private:
   std::map<std::string, float> axes_;
   std::set<std::string> held_, down_, up_;
-  Vec2 pointer_, lastPointer_;
+  Vec2 pointer_;
   bool pointerDown_ = false, pointerPressedThisFrame_ = false, pointerReleasedThisFrame_ = false;
   std::vector<Touch> touches_;
   std::vector<Touch> extraTouches_;
   std::vector<PointerEventRec> pointerEvents_, pending_;
   std::string text_;
-  Vec2 mouseDelta_;
 };
 
 }  // namespace racer

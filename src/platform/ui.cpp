@@ -537,9 +537,11 @@ void EventSystem::Scroll(float amount) {
 
 void EventSystem::Process() {
   for (const auto& ev : engine_.input().pointerEvents()) {
-    if (ev.kind == 0) Down(ev.pos);
-    else if (ev.kind == 1) Move(ev.pos);
-    else Up(ev.pos);
+    switch (ev.kind) {
+      case Input::PointerAction::Down: Down(ev.pos); break;
+      case Input::PointerAction::Move: Move(ev.pos); break;
+      case Input::PointerAction::Up: Up(ev.pos); break;
+    }
   }
   float wheel = engine_.input().GetAxis("Mouse ScrollWheel");
   if (wheel != 0) Scroll(wheel);
