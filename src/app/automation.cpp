@@ -324,8 +324,10 @@ struct AutomationSession::Impl {
     if (cmd == "step") {
       int frames = 1;
       if (c.contains("frames")) {
-        if (!c["frames"].is_number_integer() || c["frames"].get<int64_t>() < 0) {
-          error = "\"frames\" must be a whole number";
+        const json& f = c["frames"];
+        if (!f.is_number_integer() || (!f.is_number_unsigned() && f.get<int64_t>() < 0) ||
+            (f.is_number_unsigned() && f.get<uint64_t>() > 1000000)) {
+          error = "\"frames\" must be a whole number from 0 to 1000000";
           return nullptr;
         }
         frames = c["frames"].get<int>();
@@ -485,7 +487,8 @@ struct AutomationSession::Impl {
         }
         for (auto& [k, v] : c["set"].items()) {
           if (v.is_number_integer()) {
-            auto x = v.get<int64_t>();
+            // A large unsigned value must not wrap into range when read as signed.
+            auto x = v.is_number_unsigned() && v.get<uint64_t>() > INT32_MAX ? int64_t{INT32_MAX} + 1 : v.get<int64_t>();
             if (x < INT32_MIN || x > INT32_MAX) {
               error = k + ": not a 32-bit integer";
               return nullptr;

@@ -47,15 +47,17 @@ bool ParseColor(const json& v, Color& c) {
 }
 
 bool ParseInt(const json& v, int32_t& out) {
-  if (v.is_number_integer()) {
-    auto x = v.get<int64_t>();
-    if (x < INT32_MIN || x > INT32_MAX) return false;
-    out = static_cast<int32_t>(x);
-    return true;
-  }
+  // Unsigned first: is_number_integer() is true for them too, and a large
+  // unsigned value read as signed would wrap into range.
   if (v.is_number_unsigned()) {
     auto x = v.get<uint64_t>();
     if (x > INT32_MAX) return false;
+    out = static_cast<int32_t>(x);
+    return true;
+  }
+  if (v.is_number_integer()) {
+    auto x = v.get<int64_t>();
+    if (x < INT32_MIN || x > INT32_MAX) return false;
     out = static_cast<int32_t>(x);
     return true;
   }
@@ -81,8 +83,7 @@ Object* ResolveRef(const json& v, const RefOps& ops, const RefResolver& r, std::
 
 Object* RefTargetFor(GameObject* go, const ClassInfo& target) {
   if (!go) return nullptr;
-  if (target.IsA(GameObject::StaticClass()) || &target == &GameObject::StaticClass()) return go;
-  if (&target == &Object::StaticClass()) return go;
+  if (target.IsA(GameObject::StaticClass()) || &target == &Object::StaticClass()) return go;
   return go->GetComponent(target);
 }
 

@@ -3,6 +3,8 @@
 
 #include "app/automation.h"
 #include "platform/engine.h"
+#include "platform/fieldio.h"
+#include "platform/prefs.h"
 #include "platform/ui.h"
 #include "support/world.h"
 
@@ -106,6 +108,27 @@ TEST(HostEventLine, BytesThatAreNotUtf8StillMakeALine) {
   auto j = nlohmann::json::parse(line, nullptr, false);
   ASSERT_FALSE(j.is_discarded()) << line;
   EXPECT_EQ(j["method"], "ADShowAlert");
+}
+
+}  // namespace
+}  // namespace racer
+
+namespace racer {
+namespace {
+
+TEST_F(AutomationTest, HugeUnsignedNumbersAreRejectedNotWrapped) {
+  nlohmann::json huge = nlohmann::json::parse("18446744073709551615");
+  auto r = Command({{"cmd", "prefs"}, {"set", {{"ParvexCoins", huge}}}});
+  EXPECT_FALSE(r.value("ok", true)) << r.dump();
+  EXPECT_FALSE(engine().prefs().HasKey("ParvexCoins"));
+  EXPECT_FALSE(Command({{"cmd", "step"}, {"frames", huge}}).value("ok", true));
+
+  const FieldInfo* count = Board::StaticClass().FindField("count");
+  std::string error;
+  EXPECT_FALSE(WriteField(board, *count, huge, RefResolver{}, error));
+  EXPECT_EQ(board->count, 7);
+  EXPECT_TRUE(WriteField(board, *count, nlohmann::json(-5), RefResolver{}, error));
+  EXPECT_EQ(board->count, -5);
 }
 
 }  // namespace
