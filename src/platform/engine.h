@@ -183,7 +183,6 @@ class Engine {
   std::vector<Component*> heldAwake_;
   std::vector<Component*> pendingStart_;
   bool behavioursDirty_ = false;
-  uint64_t nextOrder_ = 1;
   struct DelayedDestroy { std::shared_ptr<Life> life; Object* target; double at; };
   std::vector<DelayedDestroy> delayed_;
   std::vector<GameObject*> destroyQueue_;

@@ -234,7 +234,6 @@ template <class T> T* Component::AddComponent() { return go_->AddComponent<T>();
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
-  std::vector<const GameObject*> stack{this};
   // Depth first in hierarchy order.
   std::function<void(const GameObject*)> walk = [&](const GameObject* g) {
     if (!includeInactive && !g->activeInHierarchy()) return;

@@ -335,13 +335,12 @@ std::shared_ptr<TemplateData> Resources::LoadTemplate(const std::string& path) {
 }
 
 GameObject* Resources::InstantiateInto(const std::string& path, Transform* parent, TemplateBuilder& b) {
-  auto& builder = b;
   auto t = LoadTemplate(path);
   if (!t) return nullptr;
-  std::string outerFile = builder.file;
-  builder.file = t->path;
-  GameObject* go = builder.Build(t->root, parent, nullptr, parent && dynamic_cast<RectTransform*>(parent), "root");
-  builder.file = outerFile;
+  std::string outerFile = b.file;
+  b.file = t->path;
+  GameObject* go = b.Build(t->root, parent, nullptr, parent && dynamic_cast<RectTransform*>(parent), "root");
+  b.file = outerFile;
   return go;
 }
 

@@ -1,7 +1,7 @@
 // Timed sequences as C++20 coroutines.
 //
 //   Task Blink(Image* img) {
-//     for (;;) { img->enabled = !img->enabled; co_await WaitSeconds(0.5f); }
+//     for (;;) { img->SetEnabled(!img->enabled()); co_await WaitSeconds(0.5f); }
 //   }
 //   component->StartSequence(Blink(img));
 //

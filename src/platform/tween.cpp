@@ -245,9 +245,8 @@ TweenPtr LocalRotate(Transform* t, Vec3 to, float d) {
 }
 TweenPtr LocalRotateBy(Transform* t, Vec3 by, float d) {
   auto base = std::make_shared<Quat>();
-  auto tw = Make<float>(t->life(), [t, base] { *base = t->localRotation(); return 0.0f; },
-                        [t, base, by](float k) { t->SetLocalRotation(*base * Quat::Euler(by * k)); }, 1.0f, d);
-  return tw;
+  return Make<float>(t->life(), [t, base] { *base = t->localRotation(); return 0.0f; },
+                     [t, base, by](float k) { t->SetLocalRotation(*base * Quat::Euler(by * k)); }, 1.0f, d);
 }
 TweenPtr Rotate(Transform* t, Vec3 to, float d) {
   return Make<Vec3>(t->life(), [t] { return t->eulerAngles(); },

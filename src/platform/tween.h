@@ -92,13 +92,9 @@ class ValueTween : public Tween {
   void Startup() override {
     if (!hasFrom_) from_ = get_();
   }
-  void Apply(float e, float) override { set_(LerpValue(from_, to_, e)); }
+  void Apply(float e, float) override { set_(from_ + (to_ - from_) * e); }
 
  private:
-  static V LerpValue(V a, V b, float t) {
-    if constexpr (std::is_same_v<V, float>) return a + (b - a) * t;
-    else return a + (b - a) * t;
-  }
   std::function<V()> get_;
   std::function<void(V)> set_;
   V from_{}, to_;
