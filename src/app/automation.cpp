@@ -17,10 +17,20 @@ namespace {
 // Text from the game or the host may hold bytes that are not UTF-8; the line
 // goes out anyway, with those bytes replaced.
 std::string Line(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+// An argument-less call goes out with a null "param", unlike an empty string.
+std::string NoArgsHostEvent(const std::string& method) {
+  return Line(json{{"event", "host"}, {"method", method}, {"param", nullptr}});
+}
 }  // namespace
 
 std::string HostEvent(const std::string& method, const std::string& param) {
   return Line(json{{"event", "host"}, {"method", method}, {"param", param}});
+}
+
+void WriteLine(const std::string& line) {
+  std::cout << line << '\n';
+  std::cout.flush();
 }
 
 void ClientHost::Invoke(const std::string& method, const std::string& parameter) {
@@ -28,7 +38,7 @@ void ClientHost::Invoke(const std::string& method, const std::string& parameter)
 }
 
 bool ClientHost::InvokeNoArgs(const std::string& method) {
-  emit_(Line(json{{"event", "host"}, {"method", method}, {"param", nullptr}}));
+  emit_(NoArgsHostEvent(method));
   return true;
 }
 
@@ -43,7 +53,7 @@ void ReportingHost::Invoke(const std::string& method, const std::string& paramet
   inner_->Invoke(method, parameter);
 }
 bool ReportingHost::InvokeNoArgs(const std::string& method) {
-  emit_(Line(json{{"event", "host"}, {"method", method}, {"param", nullptr}}));
+  emit_(NoArgsHostEvent(method));
   return inner_->InvokeNoArgs(method);
 }
 void ReportingHost::Poll(double dt) { inner_->Poll(dt); }
@@ -543,8 +553,7 @@ AutomationSession::AutomationSession(Engine& engine, ManualClock& clock, double 
     : impl_(new Impl{engine, clock, dt, std::move(out), this}) {
   Impl* im = impl_.get();
   im->logListener = Log::AddListener([im](LogLevel l, const std::string& text) {
-    im->out(json{{"event", "log"}, {"level", l == LogLevel::Error ? "error" : "info"}, {"text", text}}.dump(
-        -1, ' ', false, json::error_handler_t::replace));
+    im->out(Line(json{{"event", "log"}, {"level", l == LogLevel::Error ? "error" : "info"}, {"text", text}}));
   });
   im->sceneListener = engine.OnSceneLoaded([im](const std::string& name, int index) {
     im->out(Line(json{{"event", "scene"}, {"name", name}, {"index", index}}));
@@ -578,15 +587,12 @@ bool AutomationSession::Handle(const std::string& line) {
     impl_->engine.prefs().Save();
     if (!impl_->quitReported) impl_->out(json{{"event", "quit"}}.dump());
   }
-  impl_->out(reply.dump(-1, ' ', false, json::error_handler_t::replace));
+  impl_->out(Line(reply));
   return !quit && !impl_->engine.quitRequested();
 }
 
 int RunAutomation(Engine& engine, ManualClock& clock, double dt) {
-  AutomationSession s(engine, clock, dt, [](const std::string& l) {
-    std::cout << l << '\n';
-    std::cout.flush();
-  });
+  AutomationSession s(engine, clock, dt, WriteLine);
   std::string line;
   while (std::getline(std::cin, line))
     if (!s.Handle(line)) return 0;

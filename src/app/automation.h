@@ -40,6 +40,8 @@ class ReportingHost : public Host {
 };
 
 std::string HostEvent(const std::string& method, const std::string& param);
+// One line to standard output, flushed at once: the driver reads as we write.
+void WriteLine(const std::string& line);
 
 class AutomationSession {
  public:

@@ -2,7 +2,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 
 #include "app/automation.h"
 #include "app/options.h"
@@ -50,11 +49,7 @@ int main(int argc, char** argv) {
   HostChoice host = opt.host.empty() ? (opt.automation ? HostChoice::Client : HostChoice::Desktop)
                                      : (opt.host == "client" ? HostChoice::Client : HostChoice::Desktop);
   if (opt.automation) {
-    auto emit = [](const std::string& l) {
-      std::cout << l << '\n';
-      std::cout.flush();
-    };
-    InstallHost(engine, opt, host, emit);
+    InstallHost(engine, opt, host, WriteLine);
     SetUpGame(engine);
     if (opt.headless) return RunAutomation(engine, *manual, opt.dt);
     return RunAutomationWindowed(engine, opt, *manual);

@@ -91,10 +91,7 @@ int RunAutomationWindowed(Engine& engine, const Options& opt, ManualClock& clock
   });
   reader.detach();  // blocked in a read at exit; the process ends it
 
-  AutomationSession session(engine, clock, opt.dt, [](const std::string& l) {
-    std::cout << l << '\n';
-    std::cout.flush();
-  });
+  AutomationSession session(engine, clock, opt.dt, WriteLine);
   bool open = true;
   session.runFrame = [&] {
     open = window.PumpEvents(engine) && open;
