@@ -1113,7 +1113,7 @@ void Graphics::RenderCamera(Camera& cam) {
     return out;
   };
   for (auto& h : hooks())
-    if (h) Guarded(h->GetClass().name + ".OnPreCull", [&] { h->OnPreCull(); });
+    if (h) Guarded(h->GetClass().name, "OnPreCull", [&] { h->OnPreCull(); });
 
   if (alive) {
     // Objects about to be drawn hear of it first (a mirror renders its
@@ -1126,13 +1126,13 @@ void Graphics::RenderCamera(Camera& cam) {
           willRender.emplace_back(h);
     for (auto& h : willRender) {
       g_current = &cam;
-      if (h) Guarded(h->GetClass().name + ".OnWillRenderObject", [&] { h->OnWillRenderObject(); });
+      if (h) Guarded(h->GetClass().name, "OnWillRenderObject", [&] { h->OnWillRenderObject(); });
     }
     g_current = &cam;
   }
   if (alive) {
     for (auto& h : hooks())
-      if (h) Guarded(h->GetClass().name + ".OnPreRender", [&] { h->OnPreRender(); });
+      if (h) Guarded(h->GetClass().name, "OnPreRender", [&] { h->OnPreRender(); });
   }
   if (alive) {
     CameraPass pass = BuildPass(cam);
@@ -1162,7 +1162,7 @@ void Graphics::RenderCamera(Camera& cam) {
                                     : RenderTexture::GetTemporary(static_cast<int>(px.width), static_cast<int>(px.height), 0);
         if (effects[i]) {
           ImageEffect* e = effects[i].get();
-          Guarded(e->GetClass().name + ".OnRenderImage", [&] { e->OnRenderImage(src.get(), dst.get()); });
+          Guarded(e->GetClass().name, "OnRenderImage", [&] { e->OnRenderImage(src.get(), dst.get()); });
         }
         RenderTexture::ReleaseTemporary(src);
         src = dst;
@@ -1171,7 +1171,7 @@ void Graphics::RenderCamera(Camera& cam) {
   }
   if (alive) {
     for (auto& h : hooks())
-      if (h) Guarded(h->GetClass().name + ".OnPostRender", [&] { h->OnPostRender(); });
+      if (h) Guarded(h->GetClass().name, "OnPostRender", [&] { h->OnPostRender(); });
   }
   g_current = previous;
   --g_renderDepth;
