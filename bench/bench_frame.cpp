@@ -2,8 +2,8 @@
 // step, 200 running tweens and 100 waiting sequences.
 #include <benchmark/benchmark.h>
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "engine/engine.h"
+#include "engine/log.h"
 
 namespace racer {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/prefs.h"
+#include "engine/prefs.h"
 
 namespace fs = std::filesystem;
 

@@ -8,10 +8,10 @@
 #include <cstdlib>
 
 #include "content/showroom_backdrop.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/render.h"
-#include "platform/window/window.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/render.h"
+#include "backends/window.h"
 
 namespace racer {
 namespace {

@@ -8,11 +8,11 @@
 #include <cstdlib>
 
 #include "content/build.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/ui.h"
-#include "platform/window/ui_renderer.h"
-#include "platform/window/window.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/ui.h"
+#include "backends/ui_renderer.h"
+#include "backends/window.h"
 
 namespace racer {
 namespace {

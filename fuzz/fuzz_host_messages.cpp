@@ -17,9 +17,9 @@
 #include "bridge/ad_show.h"
 #include "bridge/client_ide.h"
 #include "host/desktop_host.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/ui.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/ui.h"
 #include "shell/language.h"
 
 using namespace racer;

@@ -4,11 +4,11 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "platform/engine.h"
-#include "platform/fieldio.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/ui.h"
+#include "engine/engine.h"
+#include "engine/fieldio.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/ui.h"
 
 namespace racer {
 using nlohmann::json;

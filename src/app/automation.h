@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/device.h"
-#include "platform/host.h"
+#include "engine/device.h"
+#include "engine/host.h"
 
 namespace racer {
 

@@ -7,9 +7,9 @@
 #include "app/options.h"
 #include "app/windowed.h"
 #include "content/build.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
 
 using namespace racer;
 

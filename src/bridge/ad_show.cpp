@@ -1,8 +1,8 @@
 #include "bridge/ad_show.h"
 
 #include "bridge/client_ide.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "engine/engine.h"
+#include "engine/log.h"
 #include "shell/language.h"
 
 namespace racer {

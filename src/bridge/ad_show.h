@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/device.h"
-#include "platform/gameobject.h"
+#include "engine/device.h"
+#include "engine/gameobject.h"
 
 namespace racer {
 

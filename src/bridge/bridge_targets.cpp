@@ -1,6 +1,6 @@
 #include "bridge/bridge_targets.h"
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace racer {
 

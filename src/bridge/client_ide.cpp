@@ -5,8 +5,8 @@
 #include "bridge/bridge_targets.h"
 #include "bridge/json_int.h"
 #include "bridge/native_ad_data.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "engine/engine.h"
+#include "engine/log.h"
 
 namespace racer {
 using nlohmann::json;

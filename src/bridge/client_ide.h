@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gameobject.h"
+#include "engine/gameobject.h"
 
 namespace racer {
 

@@ -1,7 +1,7 @@
 #include "content/build.h"
 
 #include "content/scenes.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace racer {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace racer {
 

@@ -7,7 +7,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/render.h"
+#include "engine/render.h"
 
 namespace racer {
 

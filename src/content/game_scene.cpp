@@ -2,7 +2,7 @@
 // the level come with the driving work; until then the scene is empty.
 #include "content/scenes.h"
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "progress/zant_operate_function.h"
 
 namespace racer {

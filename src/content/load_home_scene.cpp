@@ -1,6 +1,6 @@
 // "LoadHomeScene": the loading scene on the way back to the menu.
 #include "content/scenes.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "shell/load_home_scene.h"
 
 namespace racer {

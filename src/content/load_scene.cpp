@@ -1,6 +1,6 @@
 // "LoadScene": the loading scene on the way into a drive.
 #include "content/scenes.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "shell/load_scene.h"
 
 namespace racer {

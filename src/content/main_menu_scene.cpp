@@ -5,7 +5,7 @@
 #include "content/scenes.h"
 
 #include "content/showroom_backdrop.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "progress/menu_scene.h"
 #include "progress/zant_operate_function.h"
 

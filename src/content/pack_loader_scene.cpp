@@ -1,9 +1,9 @@
 // "LoadFromFile": the asset-pack loader's scene. Its layout and the loader
 // with its target scene are scene data (assets/Scenes/LoadFromFile.json).
 #include "content/scenes.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/resources.h"
 
 namespace racer {
 

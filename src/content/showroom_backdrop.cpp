@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "content/car_model.h"
-#include "platform/engine.h"
-#include "platform/render.h"
+#include "engine/engine.h"
+#include "engine/render.h"
 
 namespace racer {
 

@@ -2,7 +2,7 @@
 // a turntable in a dim showroom, under a camera tagged "MainCamera".
 #pragma once
 
-#include "platform/gameobject.h"
+#include "engine/gameobject.h"
 
 namespace racer {
 

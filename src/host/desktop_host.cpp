@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "bridge/client_ide.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/resources.h"
 #include "shell/language.h"
 
 namespace racer {

@@ -7,7 +7,7 @@
 
 #include "host/desktop_settings.h"
 #include "host/host_screens.h"
-#include "platform/host.h"
+#include "engine/host.h"
 
 namespace racer {
 

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <type_traits>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/resources.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
 
 namespace racer {
 

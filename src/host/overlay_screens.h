@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "host/host_screens.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "engine/math.h"
+#include "engine/object.h"
 
 namespace racer {
 

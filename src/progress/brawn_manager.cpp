@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
 
 namespace racer {
 

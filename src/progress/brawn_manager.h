@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/device.h"
-#include "platform/object.h"
+#include "engine/device.h"
+#include "engine/object.h"
 
 namespace racer {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/ui.h"
+#include "engine/ui.h"
 #include "shell/ui_manager.h"
 
 namespace racer {

@@ -1,8 +1,8 @@
 #include "progress/draw_panel.h"
 
 #include "bridge/ad_show.h"
-#include "platform/engine.h"
-#include "platform/prefs.h"
+#include "engine/engine.h"
+#include "engine/prefs.h"
 #include "progress/brawn_manager.h"
 #include "progress/panel_calls.h"
 #include "progress/reward_video.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/ui.h"
+#include "engine/ui.h"
 #include "progress/go_lucky_draw.h"
 #include "shell/ui_manager.h"
 

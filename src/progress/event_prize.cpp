@@ -1,6 +1,6 @@
 #include "progress/event_prize.h"
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "progress/brawn_manager.h"
 #include "progress/panel_calls.h"
 

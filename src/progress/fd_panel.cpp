@@ -4,8 +4,8 @@
 
 #include "bridge/ad_show.h"
 #include "bridge/client_ide.h"
-#include "platform/engine.h"
-#include "platform/tween.h"
+#include "engine/engine.h"
+#include "engine/tween.h"
 #include "progress/event_prize.h"
 #include "progress/panel_calls.h"
 

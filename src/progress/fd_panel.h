@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/sequence.h"
-#include "platform/ui.h"
+#include "engine/sequence.h"
+#include "engine/ui.h"
 #include "shell/ui_manager.h"
 
 namespace racer {

@@ -2,7 +2,7 @@
 
 #include "bridge/ad_show.h"
 #include "bridge/client_ide.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "progress/event_prize.h"
 #include "progress/fd_panel.h"
 #include "progress/panel_calls.h"

@@ -1,6 +1,6 @@
 #include "progress/gird_item.h"
 
-#include "platform/tween.h"
+#include "engine/tween.h"
 #include "progress/gird_panel.h"
 #include "shell/ui_manager.h"
 

@@ -1,6 +1,6 @@
 // The nine-grid's cells: a cell with its cover, and the prize picture under it.
 #pragma once
-#include "platform/ui.h"
+#include "engine/ui.h"
 
 namespace racer {
 

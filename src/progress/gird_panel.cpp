@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "bridge/ad_show.h"
-#include "platform/engine.h"
-#include "platform/prefs.h"
+#include "engine/engine.h"
+#include "engine/prefs.h"
 #include "progress/brawn_manager.h"
 #include "progress/gun_shop_panel.h"
 #include "progress/panel_calls.h"

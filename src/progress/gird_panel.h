@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/ui.h"
+#include "engine/ui.h"
 #include "progress/gird_item.h"
 #include "shell/ui_manager.h"
 

@@ -4,10 +4,10 @@
 #include <charconv>
 
 #include "bridge/ad_show.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/tween.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/tween.h"
 #include "progress/brawn_manager.h"
 #include "progress/draw_panel.h"
 #include "progress/panel_calls.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "bridge/ad_show.h"
-#include "platform/engine.h"
-#include "platform/prefs.h"
+#include "engine/engine.h"
+#include "engine/prefs.h"
 #include "progress/brawn_manager.h"
 #include "progress/get_coins_panel.h"
 #include "progress/layout_call.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sequence.h"
-#include "platform/ui.h"
+#include "engine/sequence.h"
+#include "engine/ui.h"
 #include "progress/shop_items.h"
 #include "shell/ui_manager.h"
 

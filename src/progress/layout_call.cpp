@@ -3,8 +3,8 @@
 #include <map>
 #include <utility>
 
-#include "platform/log.h"
-#include "platform/ui.h"
+#include "engine/log.h"
+#include "engine/ui.h"
 #include "shell/ui_manager.h"
 
 namespace racer {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/gameobject.h"
+#include "engine/gameobject.h"
 
 namespace racer {
 

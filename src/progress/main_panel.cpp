@@ -4,8 +4,8 @@
 
 #include "bridge/ad_show.h"
 #include "bridge/client_ide.h"
-#include "platform/engine.h"
-#include "platform/prefs.h"
+#include "engine/engine.h"
+#include "engine/prefs.h"
 #include "progress/draw_panel.h"
 #include "progress/get_coins_panel.h"
 #include "progress/brawn_panel.h"

@@ -5,7 +5,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/ui.h"
+#include "engine/ui.h"
 #include "progress/brawn_manager.h"
 #include "shell/ui_manager.h"
 

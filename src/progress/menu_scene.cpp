@@ -1,7 +1,7 @@
 #include "progress/menu_scene.h"
 
 #include "bridge/client_ide.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "progress/main_panel.h"
 
 namespace racer {

@@ -2,7 +2,7 @@
 // shows the main panel and tells the host the menu is on screen. The car
 // catalogue (car list, ownership, colours) joins it with the garage.
 #pragma once
-#include "platform/gameobject.h"
+#include "engine/gameobject.h"
 
 namespace racer {
 

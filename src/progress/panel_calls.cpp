@@ -1,6 +1,6 @@
 #include "progress/panel_calls.h"
 
-#include "platform/log.h"
+#include "engine/log.h"
 #include "progress/main_panel.h"
 #include "shell/bk_music.h"
 #include "shell/tips_panel.h"

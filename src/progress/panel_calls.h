@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/gameobject.h"
-#include "platform/ui.h"
+#include "engine/gameobject.h"
+#include "engine/ui.h"
 #include "shell/ui_manager.h"
 
 namespace racer {

@@ -4,8 +4,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/sequence.h"
-#include "platform/ui.h"
+#include "engine/sequence.h"
+#include "engine/ui.h"
 
 namespace racer {
 

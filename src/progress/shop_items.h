@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "platform/ui.h"
+#include "engine/ui.h"
 
 namespace racer {
 

@@ -1,7 +1,7 @@
 #include "progress/shop_line.h"
 
-#include "platform/engine.h"
-#include "platform/prefs.h"
+#include "engine/engine.h"
+#include "engine/prefs.h"
 #include "progress/brawn_manager.h"
 #include "progress/get_coins_panel.h"
 #include "progress/panel_calls.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui.h"
+#include "engine/ui.h"
 #include "progress/shop_items.h"
 #include "shell/ui_manager.h"
 

@@ -4,9 +4,9 @@
 
 #include "bridge/ad_show.h"
 #include "bridge/client_ide.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
 #include "progress/brawn_manager.h"
 #include "progress/gun_shop_panel.h"
 #include "progress/layout_call.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/device.h"
-#include "platform/ui.h"
+#include "engine/device.h"
+#include "engine/ui.h"
 #include "shell/ui_manager.h"
 
 namespace racer {

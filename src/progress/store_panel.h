@@ -4,7 +4,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/ui.h"
+#include "engine/ui.h"
 #include "shell/ui_manager.h"
 
 namespace racer {

@@ -1,7 +1,7 @@
 #include "progress/turn_panel.h"
 
 #include "bridge/ad_show.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "progress/brawn_manager.h"
 #include "progress/get_coins_panel.h"
 #include "progress/panel_calls.h"

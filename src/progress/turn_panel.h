@@ -6,9 +6,9 @@
 #include <array>
 #include <functional>
 
-#include "platform/sequence.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "engine/sequence.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
 #include "shell/ui_manager.h"
 
 namespace racer {

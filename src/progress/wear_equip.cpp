@@ -1,7 +1,7 @@
 #include "progress/wear_equip.h"
 
-#include "platform/engine.h"
-#include "platform/prefs.h"
+#include "engine/engine.h"
+#include "engine/prefs.h"
 
 namespace racer {
 

@@ -1,9 +1,9 @@
 #include "progress/zant_operate_function.h"
 
 #include "bridge/client_ide.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/resources.h"
 #include "progress/fd_panel.h"
 #include "progress/fdy_panel.h"
 #include "shell/ui_manager.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "platform/gameobject.h"
+#include "engine/gameobject.h"
 
 namespace racer {
 

@@ -1,6 +1,6 @@
 // The unsafe-area inset for an element that is not a panel.
 #pragma once
-#include "platform/gameobject.h"
+#include "engine/gameobject.h"
 
 namespace racer {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "platform/engine.h"
-#include "platform/resources.h"
+#include "engine/engine.h"
+#include "engine/resources.h"
 
 namespace racer {
 namespace fs = std::filesystem;

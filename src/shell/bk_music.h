@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/gameobject.h"
+#include "engine/audio.h"
+#include "engine/gameobject.h"
 
 namespace racer {
 

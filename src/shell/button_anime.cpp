@@ -1,6 +1,6 @@
 #include "shell/button_anime.h"
 
-#include "platform/tween.h"
+#include "engine/tween.h"
 
 namespace racer {
 

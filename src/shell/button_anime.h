@@ -1,8 +1,8 @@
 // A button that swells under the pointer and settles back when it leaves.
 #pragma once
-#include "platform/gameobject.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "engine/gameobject.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
 
 namespace racer {
 

@@ -1,6 +1,6 @@
 #include "shell/button_click.h"
 
-#include "platform/ui.h"
+#include "engine/ui.h"
 
 namespace racer {
 

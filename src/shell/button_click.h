@@ -2,7 +2,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/gameobject.h"
+#include "engine/gameobject.h"
 
 namespace racer {
 

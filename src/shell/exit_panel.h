@@ -1,6 +1,6 @@
 // "Leave the game?" — shown only where the channel lets the game ask itself.
 #pragma once
-#include "platform/ui.h"
+#include "engine/ui.h"
 #include "shell/ui_manager.h"
 
 namespace racer {

@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "platform/gameobject.h"
-#include "platform/resources.h"
+#include "engine/gameobject.h"
+#include "engine/resources.h"
 
 namespace racer {
 

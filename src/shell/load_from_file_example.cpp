@@ -3,8 +3,8 @@
 #include <sstream>
 
 #include "bridge/client_ide.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "engine/engine.h"
+#include "engine/log.h"
 
 namespace racer {
 

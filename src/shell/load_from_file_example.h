@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sequence.h"
-#include "platform/ui.h"
+#include "engine/sequence.h"
+#include "engine/ui.h"
 #include "shell/asset_pack.h"
 
 namespace racer {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/ui.h"
+#include "engine/ui.h"
 #include "shell/ui_manager.h"
 
 namespace racer {

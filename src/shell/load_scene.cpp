@@ -1,6 +1,6 @@
 #include "shell/load_scene.h"
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "shell/load_panel.h"
 
 namespace racer {

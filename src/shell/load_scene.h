@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "platform/gameobject.h"
+#include "engine/gameobject.h"
 
 namespace racer {
 

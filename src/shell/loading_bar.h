@@ -2,8 +2,8 @@
 #pragma once
 #include <functional>
 
-#include "platform/sequence.h"
-#include "platform/ui.h"
+#include "engine/sequence.h"
+#include "engine/ui.h"
 
 namespace racer {
 

@@ -1,6 +1,6 @@
 // "Log out of your account?"
 #pragma once
-#include "platform/ui.h"
+#include "engine/ui.h"
 #include "shell/ui_manager.h"
 
 namespace racer {

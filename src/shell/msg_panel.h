@@ -1,6 +1,6 @@
 // A message with one button; callers show it, then set `message`'s text.
 #pragma once
-#include "platform/ui.h"
+#include "engine/ui.h"
 #include "shell/ui_manager.h"
 
 namespace racer {

@@ -1,6 +1,6 @@
 // Settings: music on/off, logout, exit and the customer-service address.
 #pragma once
-#include "platform/ui.h"
+#include "engine/ui.h"
 #include "shell/ui_manager.h"
 
 namespace racer {

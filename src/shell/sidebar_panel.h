@@ -1,7 +1,7 @@
 // An invitation to the host's side-bar card. Nothing in the game opens it;
 // it is there for ShowPanel<SidebarPanel>().
 #pragma once
-#include "platform/ui.h"
+#include "engine/ui.h"
 #include "shell/ui_manager.h"
 
 namespace racer {

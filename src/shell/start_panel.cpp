@@ -1,7 +1,7 @@
 #include "shell/start_panel.h"
 
 #include "bridge/ad_show.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "shell/loading_bar.h"
 
 namespace racer {

@@ -2,7 +2,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/ui.h"
+#include "engine/ui.h"
 #include "shell/ui_manager.h"
 
 namespace racer {

@@ -1,6 +1,6 @@
 #include "shell/start_scene.h"
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "shell/start_panel.h"
 
 namespace racer {

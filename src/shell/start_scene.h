@@ -1,6 +1,6 @@
 // The start scene's script: shows the start panel.
 #pragma once
-#include "platform/gameobject.h"
+#include "engine/gameobject.h"
 
 namespace racer {
 

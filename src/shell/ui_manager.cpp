@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "bridge/client_ide.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
 #include "shell/button_anime.h"
 
 namespace racer {

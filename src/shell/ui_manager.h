@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gameobject.h"
+#include "engine/gameobject.h"
 
 namespace racer {
 

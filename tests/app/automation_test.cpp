@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "app/automation.h"
-#include "platform/engine.h"
-#include "platform/fieldio.h"
-#include "platform/prefs.h"
-#include "platform/ui.h"
+#include "engine/engine.h"
+#include "engine/fieldio.h"
+#include "engine/prefs.h"
+#include "engine/ui.h"
 #include "support/world.h"
 
 namespace racer {

@@ -8,7 +8,7 @@
 #include "bridge/client_ide.h"
 #include "bridge/fake_targets.h"
 #include "bridge/native_ad_data.h"
-#include "platform/log.h"
+#include "engine/log.h"
 #include "support/world.h"
 
 namespace racer {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "bridge/ad_show.h"
-#include "platform/log.h"
-#include "platform/resources.h"
-#include "platform/ui.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "engine/ui.h"
 #include "shell/language.h"
 #include "support/world.h"
 

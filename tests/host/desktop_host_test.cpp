@@ -6,7 +6,7 @@
 #include "bridge/ad_show.h"
 #include "bridge/client_ide.h"
 #include "host/desktop_host.h"
-#include "platform/resources.h"
+#include "engine/resources.h"
 #include "support/world.h"
 
 namespace racer {

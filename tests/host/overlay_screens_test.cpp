@@ -6,7 +6,7 @@
 #include "bridge/client_ide.h"
 #include "host/desktop_host.h"
 #include "host/overlay_screens.h"
-#include "platform/ui.h"
+#include "engine/ui.h"
 #include "support/world.h"
 
 namespace racer {

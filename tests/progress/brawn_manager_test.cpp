@@ -2,8 +2,8 @@
 // and the refill by wall-clock time.
 #include "progress/brawn_manager.h"
 
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
 #include "support/world.h"
 
 namespace racer {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "content/scenes.h"
-#include "platform/prefs.h"
-#include "platform/ui.h"
+#include "engine/prefs.h"
+#include "engine/ui.h"
 #include "progress/brawn_manager.h"
 #include "progress/main_panel.h"
 #include "shell/ui_manager.h"

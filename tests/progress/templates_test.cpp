@@ -3,7 +3,7 @@
 // the components they name (the running light, the rain, the shop items).
 #include <set>
 
-#include "platform/log.h"
+#include "engine/log.h"
 #include "progress_world.h"
 
 namespace racer {

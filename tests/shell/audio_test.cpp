@@ -2,8 +2,8 @@
 // themselves on game time, the voice chain and the music toggle's pieces.
 #include <gtest/gtest.h>
 
-#include "platform/audio.h"
-#include "platform/prefs.h"
+#include "engine/audio.h"
+#include "engine/prefs.h"
 #include "shell/bk_music.h"
 #include "shell_world.h"
 

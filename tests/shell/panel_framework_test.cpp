@@ -2,7 +2,7 @@
 // closing panels still registered, the safe-area inset, the double hide.
 #include <gtest/gtest.h>
 
-#include "platform/ui.h"
+#include "engine/ui.h"
 #include "shell/button_anime.h"
 #include "shell/button_click.h"
 #include "shell/msg_panel.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/resources.h"
+#include "engine/resources.h"
 #include "shell/asset_pack.h"
 #include "shell/load_from_file_example.h"
 #include "shell/load_panel.h"

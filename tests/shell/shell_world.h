@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "content/scenes.h"
-#include "platform/log.h"
+#include "engine/log.h"
 #include "shell/ui_manager.h"
 #include "support/world.h"
 

@@ -2,9 +2,9 @@
 // plays its sound and calls the host.
 #include <gtest/gtest.h>
 
-#include "platform/audio.h"
-#include "platform/prefs.h"
-#include "platform/resources.h"
+#include "engine/audio.h"
+#include "engine/prefs.h"
+#include "engine/resources.h"
 #include "shell/bk_music.h"
 #include "shell/exit_panel.h"
 #include "shell/logout_panel.h"

@@ -2,8 +2,8 @@
 // panel's code relies on.
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "engine/log.h"
+#include "engine/resources.h"
 #include "support/world.h"
 
 namespace racer {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host.h"
+#include "engine/host.h"
 
 namespace racer {
 

@@ -5,7 +5,7 @@
 
 #include "app/automation.h"
 #include "content/build.h"
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace racer {
 namespace fs = std::filesystem;

@@ -10,14 +10,14 @@
 #include "app/automation.h"
 #include "host/desktop_host.h"
 #include "host/overlay_screens.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/audio.h"
-#include "platform/window/run.h"
-#include "platform/window/sdl_audio.h"
-#include "platform/window/text_layout.h"
-#include "platform/window/window.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/audio.h"
+#include "backends/run.h"
+#include "backends/sdl_audio.h"
+#include "backends/text_layout.h"
+#include "backends/window.h"
 
 namespace racer {
 

@@ -1,0 +1,132 @@
+#include "backends/atlas.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace racer {
+
+Atlas::Atlas(int pageSize, int maxPages) : pageSize_(pageSize), maxPages_(std::max(1, maxPages)) { Clear(); }
+
+void Atlas::Clear() {
+  pages_.clear();
+  ++generation_;
+  full_ = false;
+  AddPage();
+  // A 4x4 white block whose centre texel samples pure white under any filter.
+  constexpr int kWhite = 4;
+  AtlasRegion white = Allocate(kWhite, kWhite);
+  std::vector<uint8_t> px(kWhite * kWhite * 4, 255);
+  WriteRgba(white, px.data(), kWhite * 4);
+  whiteUv_ = Uv(white.x + kWhite * 0.5f, white.y + kWhite * 0.5f);
+}
+
+void Atlas::AddPage() {
+  Page p;
+  // Transparent white: filtering at a glyph's edge then fades its alpha
+  // without darkening its colour.
+  p.rgba.resize(static_cast<size_t>(pageSize_) * pageSize_ * 4);
+  for (size_t i = 0; i < p.rgba.size(); i += 4) {
+    p.rgba[i] = p.rgba[i + 1] = p.rgba[i + 2] = 255;
+    p.rgba[i + 3] = 0;
+  }
+  p.dirtyMin = 0;
+  p.dirtyMax = pageSize_;
+  pages_.push_back(std::move(p));
+}
+
+bool Atlas::AllocateIn(Page& page, int w, int h, int& x, int& y) {
+  // Shelves: rows of similar height; a region goes on the first shelf it
+  // fits without wasting more than a third of the shelf's height.
+  for (auto& s : page.shelves) {
+    if (h <= s.height && h * 4 >= s.height * 3 - 4 && s.x + w <= pageSize_) {
+      x = s.x;
+      y = s.y;
+      s.x += w;
+      return true;
+    }
+  }
+  int height = (h + 3) & ~3;  // rounded so glyphs of nearby sizes share shelves
+  if (page.nextY + height > pageSize_ || w > pageSize_) return false;
+  page.shelves.push_back({page.nextY, height, w});
+  x = 0;
+  y = page.nextY;
+  page.nextY += height;
+  return true;
+}
+
+AtlasRegion Atlas::Allocate(int w, int h) {
+  AtlasRegion r;
+  int pw = w + 2 * kPadding, ph = h + 2 * kPadding;
+  if (w < 0 || h < 0 || pw > pageSize_ || ph > pageSize_) return r;
+  int x = 0, y = 0;
+  for (size_t i = 0; i < pages_.size(); ++i) {
+    if (AllocateIn(pages_[i], pw, ph, x, y)) {
+      r.page = static_cast<int>(i);
+      r.x = x + kPadding;
+      r.y = y + kPadding;
+      r.w = w;
+      r.h = h;
+      return r;
+    }
+  }
+  if (static_cast<int>(pages_.size()) >= maxPages_) {
+    full_ = true;
+    return r;
+  }
+  AddPage();
+  if (!AllocateIn(pages_.back(), pw, ph, x, y)) return r;
+  r.page = static_cast<int>(pages_.size() - 1);
+  r.x = x + kPadding;
+  r.y = y + kPadding;
+  r.w = w;
+  r.h = h;
+  return r;
+}
+
+void Atlas::MarkDirty(Page& p, int y0, int y1) {
+  y0 = std::max(0, y0);
+  y1 = std::min(pageSize_, y1);
+  if (p.dirtyMin == p.dirtyMax) {
+    p.dirtyMin = y0;
+    p.dirtyMax = y1;
+  } else {
+    p.dirtyMin = std::min(p.dirtyMin, y0);
+    p.dirtyMax = std::max(p.dirtyMax, y1);
+  }
+}
+
+void Atlas::WriteRgba(const AtlasRegion& r, const uint8_t* rgba, int stride) {
+  if (!r.valid() || r.w == 0 || r.h == 0) return;
+  Page& p = pages_[r.page];
+  const size_t rowBytes = static_cast<size_t>(pageSize_) * 4;
+  // Rows -1..h, columns -1..w: the padding repeats the nearest edge pixel.
+  for (int y = -kPadding; y < r.h + kPadding; ++y) {
+    int sy = std::clamp(y, 0, r.h - 1);
+    const uint8_t* src = rgba + static_cast<ptrdiff_t>(sy) * stride;
+    uint8_t* dst = p.rgba.data() + (r.y + y) * rowBytes + static_cast<size_t>(r.x) * 4;
+    std::memcpy(dst, src, static_cast<size_t>(r.w) * 4);
+    for (int k = 1; k <= kPadding; ++k) {
+      std::memcpy(dst - 4 * k, src, 4);
+      std::memcpy(dst + (r.w - 1 + k) * 4, src + (r.w - 1) * 4, 4);
+    }
+  }
+  MarkDirty(p, r.y - kPadding, r.y + r.h + kPadding);
+}
+
+void Atlas::WriteCoverage(const AtlasRegion& r, const uint8_t* coverage, int stride) {
+  if (!r.valid() || r.w == 0 || r.h == 0) return;
+  Page& p = pages_[r.page];
+  const size_t rowBytes = static_cast<size_t>(pageSize_) * 4;
+  for (int y = 0; y < r.h; ++y) {
+    const uint8_t* src = coverage + static_cast<ptrdiff_t>(r.h - 1 - y) * stride;  // flip: atlas rows go up
+    uint8_t* dst = p.rgba.data() + (r.y + y) * rowBytes + static_cast<size_t>(r.x) * 4;
+    for (int x = 0; x < r.w; ++x) {
+      dst[x * 4 + 0] = dst[x * 4 + 1] = dst[x * 4 + 2] = 255;
+      dst[x * 4 + 3] = src[x];
+    }
+  }
+  MarkDirty(p, r.y, r.y + r.h);
+}
+
+}  // namespace racer

@@ -1,0 +1,68 @@
+// The CPU side of the texture atlas the interface draws from. Glyphs, small
+// pictures and a white block for plain colours share pages, so most of a
+// screen draws from one texture and batches into very few draw calls. The
+// GPU backend uploads the rows that changed.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace racer {
+
+struct AtlasRegion {
+  int page = -1;
+  int x = 0, y = 0, w = 0, h = 0;  // pixels, padding excluded; y from the bottom row
+  bool valid() const { return page >= 0; }
+};
+
+class Atlas {
+ public:
+  static constexpr int kPadding = 1;
+
+  explicit Atlas(int pageSize = 2048, int maxPages = 4);
+
+  // Room for w x h pixels, padding added around it. Invalid when it is too
+  // large for a page or every page is full; full() then says so.
+  AtlasRegion Allocate(int w, int h);
+  // RGBA rows, first row at the bottom (the order of Texture). Edge pixels
+  // are copied into the padding so linear filtering does not bleed.
+  void WriteRgba(const AtlasRegion& r, const uint8_t* rgba, int strideBytes);
+  // Coverage rows, top row first (as FreeType gives them), stored as white
+  // with the coverage in alpha.
+  void WriteCoverage(const AtlasRegion& r, const uint8_t* coverage, int strideBytes);
+
+  // The centre of the white block on page 0: plain colours draw from it.
+  Vec2 whiteUv() const { return whiteUv_; }
+  // Texture coordinates of a pixel position on a page.
+  Vec2 Uv(float px, float py) const { return {px / pageSize_, py / pageSize_}; }
+
+  struct Page {
+    std::vector<uint8_t> rgba;  // pageSize x pageSize x 4, first row at the bottom
+    int dirtyMin = 0, dirtyMax = 0;  // rows [min, max) changed since the last upload
+    struct Shelf { int y, height, x; };
+    std::vector<Shelf> shelves;
+    int nextY = 0;
+  };
+  int pageSize() const { return pageSize_; }
+  size_t pageCount() const { return pages_.size(); }
+  Page& page(size_t i) { return pages_[i]; }
+  void MarkUploaded(size_t i) { pages_[i].dirtyMin = pages_[i].dirtyMax = 0; }
+
+  // Forgets every region. Owners compare generation() to drop what they cached.
+  void Clear();
+  uint64_t generation() const { return generation_; }
+  bool full() const { return full_; }
+
+ private:
+  bool AllocateIn(Page& page, int w, int h, int& x, int& y);
+  void AddPage();
+  void MarkDirty(Page& p, int y0, int y1);
+  int pageSize_, maxPages_;
+  std::vector<Page> pages_;
+  Vec2 whiteUv_;
+  uint64_t generation_ = 1;
+  bool full_ = false;
+};
+
+}  // namespace racer

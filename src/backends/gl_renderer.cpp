@@ -1,0 +1,233 @@
+#include "backends/gl_renderer.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "backends/atlas.h"
+#include "backends/gl_program.h"
+#include "backends/ui_batch.h"
+
+namespace racer {
+
+namespace {
+
+const char* kVertexBody = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragmentBody = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 outColor;
+void main() {
+  outColor = texture(uTex, vUv) * vColor;
+}
+)";
+
+void SetSampling(bool linear) {
+  GLint f = linear ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+}  // namespace
+
+GlRenderer::~GlRenderer() {
+  if (!program_) return;
+  for (unsigned t : pages_) glDeleteTextures(1, &t);
+  for (auto& [k, o] : own_) glDeleteTextures(1, &o.gl);
+  glDeleteBuffers(1, &vbo_);
+  glDeleteBuffers(1, &ibo_);
+  glDeleteVertexArrays(1, &vao_);
+  glDeleteProgram(program_);
+}
+
+bool GlRenderer::Init(bool es, std::string& error) {
+  const std::string header = es ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+  program_ = BuildGlProgram(header + kVertexBody, header + kFragmentBody, error);
+  if (!program_) {
+    error = "shader " + error;
+    return false;
+  }
+  uScreen_ = glGetUniformLocation(program_, "uScreen");
+  uTex_ = glGetUniformLocation(program_, "uTex");
+
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ibo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, x)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, u)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
+                        reinterpret_cast<void*>(offsetof(UiVertex, rgba)));
+  glBindVertexArray(0);
+  return true;
+}
+
+void GlRenderer::BeginFrame(int width, int height, Color clear) {
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(clear.r, clear.g, clear.b, clear.a);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void GlRenderer::SyncAtlas(Atlas& atlas) {
+  const int size = atlas.pageSize();
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  for (size_t i = 0; i < atlas.pageCount(); ++i) {
+    Atlas::Page& page = atlas.page(i);
+    if (i >= pages_.size()) {
+      GLuint t = 0;
+      glGenTextures(1, &t);
+      glBindTexture(GL_TEXTURE_2D, t);
+      SetSampling(true);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, page.rgba.data());
+      pages_.push_back(t);
+      atlas.MarkUploaded(i);
+      continue;
+    }
+    if (page.dirtyMax > page.dirtyMin) {
+      glBindTexture(GL_TEXTURE_2D, pages_[i]);
+      const uint8_t* rows = page.rgba.data() + static_cast<size_t>(page.dirtyMin) * size * 4;
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, page.dirtyMin, size, page.dirtyMax - page.dirtyMin, GL_RGBA,
+                      GL_UNSIGNED_BYTE, rows);
+      atlas.MarkUploaded(i);
+    }
+  }
+}
+
+void GlRenderer::SyncOwnTextures(const UiBatch& batch) {
+  for (auto it = own_.begin(); it != own_.end();) {
+    if (it->second.texture.expired()) {
+      glDeleteTextures(1, &it->second.gl);
+      it = own_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  for (const TexturePtr& t : batch.retained()) {
+    if (t->isRenderTarget && t->gpu) continue;  // the 3-D pass owns that texture
+    Own& o = own_[t.get()];
+    if (o.gl && !o.texture.expired() && o.texture.lock() == t && o.version == t->version) continue;
+    if (!o.gl) glGenTextures(1, &o.gl);
+    glBindTexture(GL_TEXTURE_2D, o.gl);
+    SetSampling(t->filterLinear);
+    const bool hasPixels = t->rgba.size() == static_cast<size_t>(t->width) * t->height * 4;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, std::max(1, t->width), std::max(1, t->height), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, hasPixels && !t->rgba.empty() ? t->rgba.data() : nullptr);
+    // Large pictures are often drawn smaller than they are: mipmaps keep
+    // them from shimmering.
+    if (t->filterLinear && hasPixels && !t->isRenderTarget) {
+      glGenerateMipmap(GL_TEXTURE_2D);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    }
+    o.texture = t;
+    o.version = t->version;
+  }
+}
+
+unsigned GlRenderer::TextureFor(const Texture* t) {
+  if (t->isRenderTarget && t->gpu) return static_cast<unsigned>(t->gpu);
+  auto it = own_.find(t);
+  return it == own_.end() ? 0 : it->second.gl;
+}
+
+void GlRenderer::DrawUi(const UiBatch& batch, Atlas& atlas, int width, int height) {
+  drawCalls_ = 0;
+  if (!program_) return;
+  SyncAtlas(atlas);
+  SyncOwnTextures(batch);
+  if (batch.commands().empty()) return;
+
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(program_);
+  glUniform2f(uScreen_, static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(uTex_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices().size() * sizeof(UiVertex)),
+               batch.vertices().data(), GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices().size() * sizeof(uint32_t)),
+               batch.indices().data(), GL_STREAM_DRAW);
+
+  unsigned bound = ~0u;
+  bool scissorOn = false;
+  ClipRect scissor;
+  for (const DrawCommand& cmd : batch.commands()) {
+    unsigned tex = cmd.texture.texture ? TextureFor(cmd.texture.texture)
+                   : cmd.texture.atlasPage >= 0 && cmd.texture.atlasPage < static_cast<int>(pages_.size())
+                       ? pages_[cmd.texture.atlasPage]
+                       : 0;
+    if (tex != bound) {
+      glBindTexture(GL_TEXTURE_2D, tex);
+      bound = tex;
+    }
+    if (cmd.clip.enabled != scissorOn) {
+      if (cmd.clip.enabled) glEnable(GL_SCISSOR_TEST);
+      else glDisable(GL_SCISSOR_TEST);
+      scissorOn = cmd.clip.enabled;
+    }
+    if (cmd.clip.enabled && !(cmd.clip == scissor)) {
+      glScissor(cmd.clip.x, cmd.clip.y, std::max(0, cmd.clip.w), std::max(0, cmd.clip.h));
+      scissor = cmd.clip;
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(cmd.firstIndex) * sizeof(uint32_t)));
+    ++drawCalls_;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+}
+
+bool GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& out, std::string& error) {
+  if (width <= 0 || height <= 0) {
+    error = "nothing to read: the drawable is empty";
+    return false;
+  }
+  std::vector<uint8_t> raw(static_cast<size_t>(width) * height * 4);
+  while (glGetError() != GL_NO_ERROR) {
+  }  // earlier errors are not this read's
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+    error = "glReadPixels failed (GL error " + std::to_string(e) + ")";
+    return false;
+  }
+  // GL rows go up from the bottom; pictures go down from the top.
+  out.resize(raw.size());
+  const size_t row = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(out.data() + y * row, raw.data() + (height - 1 - y) * row, row);
+  for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;
+  return true;
+}
+
+}  // namespace racer

@@ -1,0 +1,54 @@
+// The GPU side of drawing: OpenGL 3.3 core, kept within what OpenGL ES 3.0
+// also offers (the same code runs on a phone with a "#version 300 es"
+// shader header). A frame is BeginFrame, then any 3-D pass, then DrawUi on
+// top, then the window swaps.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/resources.h"
+
+namespace racer {
+
+class Atlas;
+class UiBatch;
+
+class GlRenderer {
+ public:
+  GlRenderer() = default;
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // With the context current. es: the context is OpenGL ES 3.0.
+  bool Init(bool es, std::string& error);
+  void BeginFrame(int width, int height, Color clear);
+  // Uploads what changed in the atlas and the batch's own textures, then
+  // draws the batch over whatever the frame holds so far.
+  void DrawUi(const UiBatch& batch, Atlas& atlas, int width, int height);
+  // The drawable as it is now (before the swap): top row first, opaque.
+  bool ReadPixels(int width, int height, std::vector<uint8_t>& rgbaTopRowFirst, std::string& error);
+  int drawCalls() const { return drawCalls_; }
+
+ private:
+  unsigned TextureFor(const Texture* t);
+  void SyncOwnTextures(const UiBatch& batch);
+  void SyncAtlas(Atlas& atlas);
+
+  unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
+  int uScreen_ = -1, uTex_ = -1;
+  std::vector<unsigned> pages_;
+  struct Own {
+    std::weak_ptr<Texture> texture;
+    unsigned gl = 0;
+    uint32_t version = 0;
+  };
+  std::unordered_map<const Texture*, Own> own_;
+  int drawCalls_ = 0;
+};
+
+}  // namespace racer

@@ -1,0 +1,747 @@
+#include "backends/render3d.h"
+
+#include <SDL.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "engine/engine.h"
+#include "backends/gl_program.h"
+#include "engine/log.h"
+#include "backends/render3d_shaders.h"
+
+namespace racer {
+
+namespace {
+
+enum Builtin {
+  kModel, kView, kViewProj, kInvViewProj, kNormalMatrix, kCameraPos, kLightDir, kLightColor, kAmbient,
+  kSkyTop, kSkyHorizon, kSkyBottom, kFogColor, kFogParams, kNearFar, kTime, kPixelLights, kBuiltinCount
+};
+const char* const kBuiltinNames[kBuiltinCount] = {
+    "uModel", "uView", "uViewProj", "uInvViewProj", "uNormalMatrix", "uCameraPos", "uLightDir", "uLightColor",
+    "uAmbient", "uSkyTop", "uSkyHorizon", "uSkyBottom", "uFogColor", "uFogParams", "uNearFar", "uTime",
+    "uPixelLights"};
+
+struct Vertex {
+  float pos[3];
+  float normal[3];
+  float uv[2];
+  uint8_t color[4];
+};
+
+void SetVec3(GLint loc, Vec3 v) {
+  if (loc >= 0) glUniform3f(loc, v.x, v.y, v.z);
+}
+void SetColor3(GLint loc, Color c) {
+  if (loc >= 0) glUniform3f(loc, c.r, c.g, c.b);
+}
+void SetMat4(GLint loc, const Mat4& m) {
+  if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, m.m);
+}
+
+void SetNormalMatrix(GLint loc, const Mat4& model) {
+  if (loc < 0) return;
+  // The inverse transpose of the linear part keeps normals upright under
+  // scaling. GL reads columns, and a transpose's columns are the rows of
+  // the inverse.
+  Mat4 inv = model.AffineInverse();
+  float m3[9] = {inv.at(0, 0), inv.at(0, 1), inv.at(0, 2), inv.at(1, 0), inv.at(1, 1), inv.at(1, 2),
+                 inv.at(2, 0), inv.at(2, 1), inv.at(2, 2)};
+  glUniformMatrix3fv(loc, 1, GL_FALSE, m3);
+}
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// Errors that would repeat every frame are logged once.
+void LogOnce(const std::string& key, const std::string& text) {
+  static std::set<std::string> seen;
+  if (seen.insert(key).second) Log::Error(text);
+}
+
+}  // namespace
+
+struct Render3d::Program {
+  GLuint id = 0;
+  bool failed = false;
+  uint32_t version = 0;
+  GLint builtin[kBuiltinCount];
+  struct Prop {
+    std::string name;  // as the material names it ("_MainTex" for "_MainTex_ST")
+    GLint loc = -1;
+    GLenum type = 0;
+    int unit = -1;  // samplers
+    enum Kind { Value, Placement, TexelSize } kind = Value;
+  };
+  std::vector<Prop> props;
+  uint64_t cameraSerial = 0;
+};
+
+struct Render3d::GpuMesh {
+  std::weak_ptr<Mesh> mesh;
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  uint32_t version = 0;
+  bool valid = false;
+  void Release() {
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ibo);
+  }
+};
+
+struct Render3d::GpuTexture {
+  std::weak_ptr<Texture> texture;
+  GLuint id = 0;
+  uint32_t version = 0;
+  void Release() { glDeleteTextures(1, &id); }
+};
+
+struct Render3d::GpuTarget {
+  std::weak_ptr<Texture> texture;  // the render texture's colour
+  GLuint fbo = 0, color = 0, depth = 0;
+  // A render texture's colour is a texture the materials sample; the
+  // anti-aliasing and resolve buffers' colour is a renderbuffer.
+  bool colorIsTexture = false;
+  int width = 0, height = 0, depthBits = 0, samples = 0;
+  void Release() {
+    glDeleteFramebuffers(1, &fbo);
+    if (colorIsTexture) glDeleteTextures(1, &color);
+    else glDeleteRenderbuffers(1, &color);
+    glDeleteRenderbuffers(1, &depth);
+  }
+};
+
+namespace {
+
+// Frees and forgets the GPU copies whose model object is gone.
+template <class Map, class Gone>
+void DropWhere(Map& map, Gone gone) {
+  for (auto it = map.begin(); it != map.end();) {
+    if (gone(*it->second)) {
+      it->second->Release();
+      it = map.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace
+
+Render3d::Render3d() = default;
+
+Render3d::~Render3d() {
+  if (context_ && SDL_GL_GetCurrentContext() == context_) {
+    for (auto& [k, p] : programs_) glDeleteProgram(p->id);
+    for (auto& [k, m] : meshes_) m->Release();
+    for (auto& [k, t] : textures_) t->Release();
+    for (auto& [k, t] : targets_) t->Release();
+    for (auto* t : {msaa_.get(), resolve_.get()})
+      if (t) t->Release();
+    glDeleteTextures(1, &white_);
+    glDeleteVertexArrays(1, &emptyVao_);
+  }
+  Forget();
+  if (Graphics::backend() == this) Graphics::SetBackend(nullptr);
+}
+
+void Render3d::Forget() {
+  // Render textures outlive this pass; their GPU names must not.
+  for (auto& [k, t] : targets_)
+    if (auto tex = t->texture.lock()) tex->gpu = 0;
+  programs_.clear();
+  meshes_.clear();
+  textures_.clear();
+  targets_.clear();
+  msaa_.reset();
+  resolve_.reset();
+  white_ = 0;
+  emptyVao_ = 0;
+  context_ = nullptr;
+}
+
+bool Render3d::Ready() {
+  void* ctx = SDL_GL_GetCurrentContext();
+  if (!ctx) return false;
+  // A context made after ours was destroyed may reuse its address.
+  if (ctx == context_ && emptyVao_ && glIsVertexArray(emptyVao_)) return true;
+  if (context_) Forget();
+  context_ = ctx;
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  es_ = version && std::strstr(version, "OpenGL ES");
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+  glGenVertexArrays(1, &emptyVao_);
+  glBindVertexArray(emptyVao_);
+  glBindVertexArray(0);
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  const uint8_t px[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  SystemInfo::supportsImageEffects = true;
+  SystemInfo::supportsDepthTextures = true;
+  Graphics::SetBackend(this);
+  return true;
+}
+
+void Render3d::Sweep() {
+  DropWhere(meshes_, [](const GpuMesh& m) { return m.mesh.expired(); });
+  DropWhere(textures_, [](const GpuTexture& t) { return t.texture.expired(); });
+  DropWhere(targets_, [](const GpuTarget& t) { return t.texture.expired(); });
+}
+
+// A camera rendered on its own, or a blit, may come before the first frame.
+void Render3d::KnowScreenSize() {
+  if (screenW_ > 0 || !Engine::Exists()) return;
+  screenW_ = Engine::Get().screen().width;
+  screenH_ = Engine::Get().screen().height;
+}
+
+void Render3d::Render(Engine& engine) {
+  if (!Ready()) return;
+  screenW_ = engine.screen().width;
+  screenH_ = engine.screen().height;
+  Sweep();
+  frame_ = {};
+  Graphics::RenderFrame(engine);
+  last_ = frame_;
+  RestoreState();
+}
+
+void Render3d::RestoreState() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, screenW_, screenH_);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glUseProgram(0);
+  glBindVertexArray(0);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+// ---- programs ---------------------------------------------------------------------
+
+Render3d::Program* Render3d::ProgramFor(const Shader& shader, Stage stage) {
+  const std::string key = shader.name + (stage == Stage::Mesh ? "#mesh" : "#screen");
+  std::unique_ptr<Program>& slot = programs_[key];
+  if (slot && slot->version == shader.version) return slot->failed ? nullptr : slot.get();
+  if (slot && slot->id) glDeleteProgram(slot->id);
+  slot = std::make_unique<Program>();
+  Program& p = *slot;
+  p.version = shader.version;
+
+  ShaderSources built = BuiltInShaderSources(shader.name);
+  const std::string fragBody = !shader.fragmentSource.empty() ? shader.fragmentSource : built.fragment ? built.fragment : "";
+  std::string vertBody = !shader.vertexSource.empty() ? shader.vertexSource : built.vertex ? built.vertex : "";
+  if (vertBody.empty()) vertBody = stage == Stage::Mesh ? kMeshVertex : kFullscreenVertex;
+  if (fragBody.empty()) {
+    p.failed = true;
+    LogOnce(key, "shader " + shader.name + ": no program to draw it with (give it GLSL sources)");
+    return nullptr;
+  }
+  const std::string header = es_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+  const char* inputs = stage == Stage::Mesh ? kMeshFragmentInputs : kFullscreenFragmentInputs;
+  std::string error;
+  p.id = BuildGlProgram(header + kShaderPrelude + vertBody,
+                        header + kShaderPrelude + kFragmentLibrary + inputs + fragBody, error);
+  if (!p.id) {
+    p.failed = true;
+    LogOnce(key + std::to_string(shader.version), "shader " + shader.name + ": " + error);
+    return nullptr;
+  }
+  for (int i = 0; i < kBuiltinCount; ++i) p.builtin[i] = glGetUniformLocation(p.id, kBuiltinNames[i]);
+
+  // Every active uniform whose name starts with '_' is a material property.
+  GLint count = 0;
+  glGetProgramiv(p.id, GL_ACTIVE_UNIFORMS, &count);
+  glUseProgram(p.id);
+  int unit = 0;
+  for (GLint i = 0; i < count; ++i) {
+    char name[256] = {};
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveUniform(p.id, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+    if (name[0] != '_') continue;
+    Program::Prop prop;
+    prop.name = name;
+    prop.type = type;
+    prop.loc = glGetUniformLocation(p.id, name);
+    auto endsWith = [&](const char* suffix) {
+      size_t n = std::strlen(suffix);
+      return prop.name.size() > n && prop.name.compare(prop.name.size() - n, n, suffix) == 0;
+    };
+    if (type == GL_FLOAT_VEC4 && endsWith("_ST")) {
+      prop.kind = Program::Prop::Placement;
+      prop.name.resize(prop.name.size() - 3);
+    } else if (type == GL_FLOAT_VEC4 && endsWith("_TexelSize")) {
+      prop.kind = Program::Prop::TexelSize;
+      prop.name.resize(prop.name.size() - 10);
+    } else if (type == GL_SAMPLER_2D) {
+      prop.unit = unit++;
+      glUniform1i(prop.loc, prop.unit);
+    }
+    p.props.push_back(std::move(prop));
+  }
+  glUseProgram(0);
+  return &p;
+}
+
+// ---- meshes and textures ---------------------------------------------------------------
+
+Render3d::GpuMesh* Render3d::MeshFor(const MeshPtr& mesh) {
+  std::unique_ptr<GpuMesh>& slot = meshes_[mesh->id()];
+  if (!slot) {
+    slot = std::make_unique<GpuMesh>();
+    glGenVertexArrays(1, &slot->vao);
+    glGenBuffers(1, &slot->vbo);
+    glGenBuffers(1, &slot->ibo);
+  }
+  GpuMesh& g = *slot;
+  if (g.version == mesh->version() && !g.mesh.expired()) return g.valid ? &g : nullptr;
+  g.mesh = mesh;
+  g.version = mesh->version();
+  std::string error;
+  g.valid = mesh->Validate(error);
+  if (!g.valid) {
+    LogOnce("mesh" + std::to_string(mesh->id()) + "v" + std::to_string(mesh->version()),
+            "mesh " + mesh->name + " not drawn: " + error);
+    return nullptr;
+  }
+  std::vector<Vertex> verts(mesh->vertices.size());
+  for (size_t i = 0; i < verts.size(); ++i) {
+    Vertex& v = verts[i];
+    const Vec3 p = mesh->vertices[i];
+    const Vec3 n = mesh->normals.empty() ? Vec3{0, 1, 0} : mesh->normals[i];
+    const Vec2 uv = mesh->uv.empty() ? Vec2{0, 0} : mesh->uv[i];
+    const Color c = mesh->colors.empty() ? Color::White() : mesh->colors[i];
+    v = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}};
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->triangles.size() * sizeof(uint32_t)),
+               mesh->triangles.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glEnableVertexAttribArray(2);
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glBindVertexArray(0);
+  return &g;
+}
+
+unsigned Render3d::TextureFor(const ShaderValue* v) {
+  if (!v || !v->texture) return white_;
+  const TexturePtr& t = v->texture;
+  if (t->isRenderTarget) {
+    if (v->target) {
+      if (GpuTarget* g = TargetFor(*v->target)) return g->color;
+    }
+    return t->gpu ? static_cast<unsigned>(t->gpu) : white_;
+  }
+  if (t->width <= 0 || t->height <= 0 || t->rgba.size() != static_cast<size_t>(t->width) * t->height * 4)
+    return white_;
+  std::unique_ptr<GpuTexture>& slot = textures_[t.get()];
+  if (slot && slot->version == t->version && slot->texture.lock() == t) return slot->id;
+  if (!slot) {
+    slot = std::make_unique<GpuTexture>();
+    glGenTextures(1, &slot->id);
+  }
+  slot->texture = t;
+  slot->version = t->version;
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, slot->id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+  // Surfaces in 3-D tile and are seen at a slant: repeat and mipmaps.
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t->filterLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->filterLinear ? GL_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  return slot->id;
+}
+
+// ---- targets ------------------------------------------------------------------------------
+
+Render3d::GpuTarget* Render3d::TargetFor(RenderTexture& rt) {
+  std::unique_ptr<GpuTarget>& slot = targets_[&rt];
+  // Another render texture may have taken a freed one's address.
+  if (slot && slot->texture.lock() == rt.texture()) return slot->color ? slot.get() : nullptr;
+  if (slot) slot->Release();
+  slot = std::make_unique<GpuTarget>();
+  GpuTarget& g = *slot;
+  g.texture = rt.texture();
+  g.colorIsTexture = true;
+  g.width = rt.width();
+  g.height = rt.height();
+  g.depthBits = rt.depth();
+  glGenFramebuffers(1, &g.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+  glGenTextures(1, &g.color);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, g.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.width, g.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.color, 0);
+  if (g.depthBits > 0) {
+    glGenRenderbuffers(1, &g.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, g.depthBits > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16, g.width, g.height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+  }
+  GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    LogOnce("rt" + rt.name + std::to_string(g.width), "render texture " + rt.name + " " + std::to_string(g.width) + "x" +
+                                                         std::to_string(g.height) + " cannot be drawn into (framebuffer status " +
+                                                         std::to_string(status) + ")");
+    glDeleteTextures(1, &g.color);
+    g.color = 0;
+    return nullptr;
+  }
+  rt.texture()->gpu = g.color;  // the interface shows it from here
+  return &g;
+}
+
+Render3d::GpuTarget* Render3d::MultisampleTarget(int width, int height, int samples) {
+  if (msaa_ && msaa_->width == width && msaa_->height == height && msaa_->samples == samples) return msaa_.get();
+  if (msaa_) msaa_->Release();
+  msaa_ = std::make_unique<GpuTarget>();
+  GpuTarget& g = *msaa_;
+  g.width = width;
+  g.height = height;
+  g.samples = samples;
+  g.depthBits = 24;
+  glGenFramebuffers(1, &g.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+  glGenRenderbuffers(1, &g.color);
+  glBindRenderbuffer(GL_RENDERBUFFER, g.color);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.color);
+  glGenRenderbuffers(1, &g.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+  GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    LogOnce("msaa" + std::to_string(samples), "anti-aliasing with " + std::to_string(samples) +
+                                                  " samples is not available here; drawing without");
+    maxSamples_ = 0;
+    return nullptr;
+  }
+  return &g;
+}
+
+Render3d::GpuTarget* Render3d::ResolveTarget(int width, int height) {
+  if (resolve_ && resolve_->width == width && resolve_->height == height) return resolve_.get();
+  if (resolve_) resolve_->Release();
+  resolve_ = std::make_unique<GpuTarget>();
+  GpuTarget& g = *resolve_;
+  g.width = width;
+  g.height = height;
+  glGenFramebuffers(1, &g.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+  glGenRenderbuffers(1, &g.color);
+  glBindRenderbuffer(GL_RENDERBUFFER, g.color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.color);
+  GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    resolve_.reset();
+    return nullptr;
+  }
+  return &g;
+}
+
+void Render3d::BindTarget(RenderTexture* rt, const Rect& vp) {
+  GLuint fbo = 0;
+  if (rt)
+    if (GpuTarget* g = TargetFor(*rt)) fbo = g->fbo;
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glViewport(static_cast<GLint>(vp.x), static_cast<GLint>(vp.y), static_cast<GLsizei>(vp.width), static_cast<GLsizei>(vp.height));
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(static_cast<GLint>(vp.x), static_cast<GLint>(vp.y), static_cast<GLsizei>(vp.width), static_cast<GLsizei>(vp.height));
+}
+
+// ---- uniforms -------------------------------------------------------------------------------
+
+void Render3d::SetCameraUniforms(Program& p, const CameraPass& pass) {
+  if (p.cameraSerial == passSerial_) return;
+  p.cameraSerial = passSerial_;
+  const GLint* u = p.builtin;
+  Mat4 viewProj = pass.projection * pass.view;
+  SetMat4(u[kView], pass.view);
+  SetMat4(u[kViewProj], viewProj);
+  SetMat4(u[kInvViewProj], Inverse(viewProj));
+  SetVec3(u[kCameraPos], pass.cameraPosition);
+  Light* light = Light::Main();
+  Vec3 toLight = light ? -light->direction() : Vec3{0, 1, 0};
+  Color lc = light ? light->color : Color::Black();
+  float li = light ? light->intensity : 0;
+  SetVec3(u[kLightDir], toLight);
+  if (u[kLightColor] >= 0) glUniform3f(u[kLightColor], lc.r * li, lc.g * li, lc.b * li);
+  SetColor3(u[kAmbient], RenderSettings::ambientLight);
+  SetColor3(u[kSkyTop], RenderSettings::skyTopColor);
+  SetColor3(u[kSkyHorizon], RenderSettings::skyHorizonColor);
+  SetColor3(u[kSkyBottom], RenderSettings::skyBottomColor);
+  SetColor3(u[kFogColor], RenderSettings::fogColor);
+  if (u[kFogParams] >= 0)
+    glUniform3f(u[kFogParams], RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog ? 1.0f : 0.0f);
+  if (u[kNearFar] >= 0) {
+    float n = pass.camera ? pass.camera->nearClipPlane : 0.1f, f = pass.camera ? pass.camera->farClipPlane : 100.0f;
+    glUniform2f(u[kNearFar], n, f);
+  }
+  if (u[kTime] >= 0) glUniform1f(u[kTime], Engine::Exists() ? static_cast<float>(Engine::Get().time().time) : 0.0f);
+  if (u[kPixelLights] >= 0) glUniform1i(u[kPixelLights], QualitySettings::pixelLightCount);
+}
+
+void Render3d::SetPropertyUniforms(Program& p, const Material* m, const PropertySheet* block) {
+  // The renderer's block, the material's own values, the material's shader's
+  // defaults, then the globals.
+  auto lookup = [&](const std::string& name) -> const ShaderValue* {
+    if (block)
+      if (const ShaderValue* v = block->Get(name)) return v;
+    return m ? m->Resolve(name) : Shader::globals().Get(name);
+  };
+  for (const Program::Prop& prop : p.props) {
+    const ShaderValue* v = lookup(prop.name);
+    switch (prop.kind) {
+      case Program::Prop::Placement: {
+        Vec2 s = v ? v->scale : Vec2{1, 1}, o = v ? v->offset : Vec2{0, 0};
+        glUniform4f(prop.loc, s.x, s.y, o.x, o.y);
+        continue;
+      }
+      case Program::Prop::TexelSize: {
+        float w = v && v->texture ? static_cast<float>(std::max(1, v->texture->width)) : 1;
+        float h = v && v->texture ? static_cast<float>(std::max(1, v->texture->height)) : 1;
+        glUniform4f(prop.loc, 1 / w, 1 / h, w, h);
+        continue;
+      }
+      case Program::Prop::Value: break;
+    }
+    Vec4 x = v ? v->value : Vec4{};
+    switch (prop.type) {
+      case GL_FLOAT: glUniform1f(prop.loc, x.x); break;
+      case GL_FLOAT_VEC2: glUniform2f(prop.loc, x.x, x.y); break;
+      case GL_FLOAT_VEC3: glUniform3f(prop.loc, x.x, x.y, x.z); break;
+      case GL_FLOAT_VEC4: glUniform4f(prop.loc, x.x, x.y, x.z, x.w); break;
+      case GL_INT:
+      case GL_BOOL: glUniform1i(prop.loc, static_cast<int>(x.x)); break;
+      case GL_SAMPLER_2D:
+        glActiveTexture(GL_TEXTURE0 + prop.unit);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(v));
+        break;
+      default: break;
+    }
+  }
+  glActiveTexture(GL_TEXTURE0);
+}
+
+// ---- drawing ---------------------------------------------------------------------------------
+
+void Render3d::DrawSky(const CameraPass& pass) {
+  Material* sky = pass.skybox;
+  if (!sky) {
+    if (!gradientSky_) gradientSky_ = Material::Create("Racer/Skybox", "Sky from the render settings");
+    gradientSky_->SetColor("_TopColor", RenderSettings::skyTopColor);
+    gradientSky_->SetColor("_HorizonColor", RenderSettings::skyHorizonColor);
+    gradientSky_->SetColor("_BottomColor", RenderSettings::skyBottomColor);
+    sky = gradientSky_.get();
+  }
+  Program* p = sky->shader() ? ProgramFor(*sky->shader(), Stage::Fullscreen) : nullptr;
+  if (!p) return;
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(p->id);
+  SetCameraUniforms(*p, pass);
+  SetPropertyUniforms(*p, sky, nullptr);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++frame_.drawCalls;
+}
+
+void Render3d::DrawCamera(const CameraPass& pass) {
+  if (!Ready()) return;
+  KnowScreenSize();
+  ++passSerial_;
+  ++frame_.cameras;
+  const Rect vp = pass.pixelRect;
+  const int w = static_cast<int>(vp.width), h = static_cast<int>(vp.height);
+  if (w <= 0 || h <= 0) return;
+
+  // Anti-aliasing: draw into a multisampled buffer, then resolve into the
+  // target. Only for cameras that clear, as the buffer starts empty.
+  const bool clears = pass.clearFlags == CameraClearFlags::Skybox || pass.clearFlags == CameraClearFlags::SolidColor;
+  int samples = std::min(QualitySettings::current().antiAliasing, maxSamples_);
+  GpuTarget* msaa = clears && samples > 1 ? MultisampleTarget(w, h, samples) : nullptr;
+  GpuTarget* target = pass.target ? TargetFor(*pass.target) : nullptr;
+  if (pass.target && !target) return;
+  if (msaa) {
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa->fbo);
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+  } else {
+    BindTarget(pass.target, vp);
+  }
+
+  const bool hasDepth = msaa || !pass.target || target->depthBits > 0;
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  switch (pass.clearFlags) {
+    case CameraClearFlags::Skybox:
+      glClearColor(RenderSettings::skyHorizonColor.r, RenderSettings::skyHorizonColor.g, RenderSettings::skyHorizonColor.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      DrawSky(pass);
+      break;
+    case CameraClearFlags::SolidColor:
+      glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::Nothing: break;
+  }
+
+  if (hasDepth) glEnable(GL_DEPTH_TEST);
+  else glDisable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // Front faces wind clockwise in the game's left-handed world; a mirror's
+  // reflected view turns them round.
+  glFrontFace(pass.invertCulling ? GL_CCW : GL_CW);
+  Program* bound = nullptr;
+  for (const DrawItem& item : pass.items) {
+    Program* p = ProgramFor(*item.shader, Stage::Mesh);
+    GpuMesh* mesh = p ? MeshFor(item.mesh) : nullptr;
+    if (!mesh) continue;
+    Mesh::SubMesh sub = item.mesh->GetSubMesh(item.subMesh);
+    if (sub.indexCount == 0) continue;
+    BlendMode blend = item.shader->blend;
+    if (blend == BlendMode::Opaque && item.transparent) blend = BlendMode::Alpha;
+    if (blend == BlendMode::Opaque) {
+      glDisable(GL_BLEND);
+    } else {
+      glEnable(GL_BLEND);
+      if (blend == BlendMode::Additive) glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+      else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    glDepthMask(item.shader->zWrite && !item.transparent ? GL_TRUE : GL_FALSE);
+    if (item.shader->cull == CullMode::Off) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+      glCullFace(item.shader->cull == CullMode::Back ? GL_BACK : GL_FRONT);
+    }
+    if (p != bound) {
+      glUseProgram(p->id);
+      bound = p;
+    }
+    SetCameraUniforms(*p, pass);
+    SetMat4(p->builtin[kModel], item.model);
+    SetNormalMatrix(p->builtin[kNormalMatrix], item.model);
+    const PropertySheet* block = item.renderer && !item.renderer->propertyBlock().empty() ? &item.renderer->propertyBlock() : nullptr;
+    SetPropertyUniforms(*p, item.material, block);
+    glBindVertexArray(mesh->vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)));
+    ++frame_.drawCalls;
+    frame_.triangles += static_cast<int>(sub.indexCount / 3);
+  }
+
+  if (msaa) {
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa->fbo);
+    const GLint x = static_cast<GLint>(vp.x), y = static_cast<GLint>(vp.y);
+    if (!target && es_) {
+      // OpenGL ES resolves samples only into a buffer of the same format,
+      // which the screen's need not be: resolve first, then copy.
+      GpuTarget* plain = ResolveTarget(w, h);
+      if (plain) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, plain->fbo);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, plain->fbo);
+      }
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target ? target->fbo : 0);
+    glBlitFramebuffer(0, 0, w, h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  RestoreState();
+}
+
+void Render3d::Blit(RenderTexture* src, RenderTexture* dst, Material* material) {
+  if (!Ready()) return;
+  if (src && src == dst) {
+    LogOnce("blit-self", "blit: a picture cannot be drawn into itself");
+    return;
+  }
+  KnowScreenSize();
+  Shader* shader = material && material->shader() ? material->shader().get() : Shader::Find("Racer/Blit");
+  Program* p = shader ? ProgramFor(*shader, Stage::Fullscreen) : nullptr;
+  if (!p) return;
+  Rect vp{0, 0, static_cast<float>(screenW_), static_cast<float>(screenH_)};
+  if (dst) vp = {0, 0, static_cast<float>(dst->width()), static_cast<float>(dst->height())};
+  else if (Camera* c = Camera::current(); c && !c->targetTexture) vp = c->pixelRect();
+  BindTarget(dst, vp);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  if (shader->blend == BlendMode::Opaque) {
+    glDisable(GL_BLEND);
+  } else {
+    glEnable(GL_BLEND);
+    if (shader->blend == BlendMode::Additive) glBlendFunc(GL_ONE, GL_ONE);
+    else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
+  glUseProgram(p->id);
+  CameraPass identity;  // full-screen passes see no camera
+  ++passSerial_;
+  SetCameraUniforms(*p, identity);
+  PropertySheet source;
+  if (src) {
+    source.SetTexture("_MainTex", src->texture());
+    TargetFor(*src);  // a source never drawn into still has a (cleared) GPU side
+  }
+  SetPropertyUniforms(*p, material, &source);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++frame_.drawCalls;
+  RestoreState();
+}
+
+bool Render3d::ReadPixels(const RenderTexture& rt, std::vector<uint8_t>& rgba, std::string& error) {
+  if (!Ready()) return error = "no GL context", false;
+  auto it = targets_.find(&rt);
+  if (it == targets_.end() || it->second->texture.lock() != rt.texture() || !it->second->fbo) {
+    error = "render texture " + rt.name + " was never drawn into";
+    return false;
+  }
+  rgba.resize(static_cast<size_t>(rt.width()) * rt.height() * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, it->second->fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, rt.width(), rt.height(), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+    error = "glReadPixels failed (GL error " + std::to_string(e) + ")";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace racer

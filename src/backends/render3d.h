@@ -1,0 +1,88 @@
+// The 3-D pass: draws the render model (platform/render.h) with OpenGL 3.3
+// core, kept within OpenGL ES 3.0.
+//
+// For the window's developer: Window::Render calls `render3d_.Render(engine)`
+// once per frame, after GlRenderer::BeginFrame and before the interface is
+// drawn; nothing else is needed. The pass leaves the GL state as the
+// interface expects it (screen framebuffer, no depth test, no culling). It
+// owns only GL objects of the context current when it draws, and forgets
+// them (without GL calls) when that context has gone.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render.h"
+
+namespace racer {
+
+class Engine;
+
+class Render3d : public RenderBackend {
+ public:
+  Render3d();
+  ~Render3d() override;
+  Render3d(const Render3d&) = delete;
+  Render3d& operator=(const Render3d&) = delete;
+
+  // Every enabled camera in depth order, into the screen or its texture.
+  void Render(Engine& engine);
+
+  // RenderBackend: also reached through Camera::Render and Graphics::Blit.
+  void DrawCamera(const CameraPass& pass) override;
+  void Blit(RenderTexture* src, RenderTexture* dst, Material* material) override;
+
+  // The pixels of a render texture (first row at the bottom); false when it
+  // was never drawn into.
+  bool ReadPixels(const RenderTexture& rt, std::vector<uint8_t>& rgba, std::string& error);
+
+  struct Stats {
+    int cameras = 0;
+    int drawCalls = 0;
+    int triangles = 0;
+  };
+  // Of the last frame.
+  const Stats& stats() const { return last_; }
+
+ private:
+  struct Program;
+  struct GpuMesh;
+  struct GpuTexture;
+  struct GpuTarget;
+  enum class Stage { Mesh, Fullscreen };
+
+  bool Ready();
+  void Forget();
+  void Sweep();
+  void KnowScreenSize();
+  Program* ProgramFor(const Shader& shader, Stage stage);
+  GpuMesh* MeshFor(const MeshPtr& mesh);
+  unsigned TextureFor(const ShaderValue* v);
+  GpuTarget* TargetFor(RenderTexture& rt);
+  GpuTarget* MultisampleTarget(int width, int height, int samples);
+  GpuTarget* ResolveTarget(int width, int height);
+  void BindTarget(RenderTexture* rt, const Rect& viewport);
+  void SetCameraUniforms(Program& p, const CameraPass& pass);
+  void SetPropertyUniforms(Program& p, const Material* m, const PropertySheet* block);
+  void DrawSky(const CameraPass& pass);
+  void RestoreState();
+
+  void* context_ = nullptr;
+  bool es_ = false;
+  int maxSamples_ = 0;
+  unsigned emptyVao_ = 0;
+  unsigned white_ = 0;
+  int screenW_ = 0, screenH_ = 0;
+  std::unordered_map<std::string, std::unique_ptr<Program>> programs_;
+  std::unordered_map<uint64_t, std::unique_ptr<GpuMesh>> meshes_;
+  std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> textures_;
+  std::unordered_map<const RenderTexture*, std::unique_ptr<GpuTarget>> targets_;
+  std::unique_ptr<GpuTarget> msaa_, resolve_;
+  MaterialPtr gradientSky_;
+  uint64_t passSerial_ = 0;
+  Stats frame_, last_;
+};
+
+}  // namespace racer

@@ -1,0 +1,304 @@
+#include "backends/render3d_shaders.h"
+
+namespace racer {
+
+const char* const kShaderPrelude = R"(
+uniform mat4 uModel;
+uniform mat4 uView;
+uniform mat4 uViewProj;
+uniform mat4 uInvViewProj;
+uniform mat3 uNormalMatrix;
+uniform vec3 uCameraPos;
+uniform vec3 uLightDir;    // towards the light
+uniform vec3 uLightColor;  // colour times intensity; black without a light
+uniform vec3 uAmbient;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyBottom;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;   // start, end, on
+uniform vec2 uNearFar;
+uniform float uTime;
+uniform int uPixelLights;
+)";
+
+const char* const kFragmentLibrary = R"(
+out vec4 fragColor;
+
+vec3 SkyGradient(vec3 top, vec3 horizon, vec3 bottom, vec3 d) {
+  float y = d.y;
+  if (y >= 0.0) return mix(horizon, top, pow(clamp(y, 0.0, 1.0), 0.5));
+  return mix(horizon, bottom, pow(clamp(-y, 0.0, 1.0), 0.6));
+}
+vec3 Sky(vec3 d) { return SkyGradient(uSkyTop, uSkyHorizon, uSkyBottom, d); }
+
+// What shiny surfaces mirror: the sky, a bright band along the horizon and
+// two long lights overhead, as in a studio, and the sun. It stands in for a
+// real environment map; the studio lights scale with the sun, so a dark
+// scene keeps dark reflections.
+vec3 Environment(vec3 r) {
+  vec3 c = Sky(r);
+  float sunLevel = dot(uLightColor, vec3(0.3, 0.59, 0.11));
+  float band = smoothstep(-0.02, 0.04, r.y) * (1.0 - smoothstep(0.12, 0.4, r.y));
+  c += vec3(0.42, 0.45, 0.5) * band * sunLevel;
+  float overhead = smoothstep(0.55, 0.75, r.y);
+  float strips = smoothstep(0.16, 0.1, abs(abs(r.x) - 0.3)) * overhead;
+  c += vec3(1.1) * strips * sunLevel;
+  c += uLightColor * pow(max(dot(r, uLightDir), 0.0), 300.0) * 3.0;
+  return c;
+}
+
+// Brighter from above than from below, as under a sky.
+vec3 AmbientLight(vec3 n) {
+  return uAmbient * (0.75 + 0.35 * n.y) + 0.15 * mix(uSkyBottom, uSkyTop, n.y * 0.5 + 0.5);
+}
+
+float Fresnel(vec3 n, vec3 v) {
+  float f = 1.0 - clamp(dot(n, v), 0.0, 1.0);
+  return f * f * f * f * f;
+}
+
+vec3 DiffuseLight(vec3 n, vec3 vertexLight) {
+  return uPixelLights > 0 ? uLightColor * max(dot(n, uLightDir), 0.0) : vertexLight;
+}
+
+float Specular(vec3 n, vec3 v, float gloss) {
+  if (uPixelLights <= 0) return 0.0;
+  vec3 h = normalize(uLightDir + v);
+  float power = exp2(3.0 + 8.0 * clamp(gloss, 0.0, 1.0));
+  return pow(max(dot(n, h), 0.0), power) * (0.25 + power / 64.0) * gloss;
+}
+
+vec3 Fog(vec3 c, vec3 worldPos) {
+  if (uFogParams.z < 0.5) return c;
+  float d = length(worldPos - uCameraPos);
+  float f = clamp((d - uFogParams.x) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
+  return mix(c, uFogColor, f);
+}
+
+// Breaks up banding in smooth gradients.
+float Dither() {
+  return (fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0;
+}
+)";
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform vec4 _MainTex_ST;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vVertexLight;
+out float vViewDepth;
+void main() {
+  vec4 wp = uModel * vec4(aPos, 1.0);
+  vWorldPos = wp.xyz;
+  vNormal = normalize(uNormalMatrix * aNormal);
+  vUv = aUv * _MainTex_ST.xy + _MainTex_ST.zw;
+  vColor = aColor;
+  vVertexLight = uLightColor * max(dot(vNormal, uLightDir), 0.0);
+  vViewDepth = -(uView * wp).z;
+  gl_Position = uViewProj * wp;
+}
+)";
+
+const char* const kFullscreenVertex = R"(
+out vec2 vUv;
+out vec3 vViewDir;
+void main() {
+  // One triangle that covers the screen.
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vUv = p * 0.5 + 0.5;
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vViewDir = far.xyz / far.w - uCameraPos;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kMeshFragmentInputs = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vVertexLight;
+in float vViewDepth;
+vec3 FaceNormal() { return normalize(vNormal) * (gl_FrontFacing ? 1.0 : -1.0); }
+vec3 ViewDir() { return normalize(uCameraPos - vWorldPos); }
+)";
+
+const char* const kFullscreenFragmentInputs = R"(
+in vec2 vUv;
+in vec3 vViewDir;
+)";
+
+namespace {
+
+const char* const kStandard = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform float _Glossiness;
+uniform float _Metallic;
+uniform vec4 _EmissionColor;
+void main() {
+  vec4 base = texture(_MainTex, vUv) * _Color * vColor;
+  vec3 n = FaceNormal(), v = ViewDir();
+  float metal = clamp(_Metallic, 0.0, 1.0);
+  vec3 c = base.rgb * (1.0 - 0.6 * metal) * (AmbientLight(n) + DiffuseLight(n, vVertexLight));
+  vec3 specColor = mix(vec3(0.04), base.rgb, metal);
+  c += uLightColor * specColor * Specular(n, v, _Glossiness) * 4.0;
+  c += Environment(reflect(-v, n)) * specColor * (_Glossiness * (0.2 + 0.8 * Fresnel(n, v)));
+  c += _EmissionColor.rgb;
+  fragColor = vec4(Fog(c, vWorldPos), base.a);
+}
+)";
+
+// A painted body under a clear coat: diffuse colour, a sun highlight, and
+// the environment mirrored more at grazing angles. "_ReflectionColor" is the
+// brightness of the reflection (the game's metallic slider writes a grey),
+// "_ReflectionStrength" how much of it shows (its gloss slider). The main
+// colour's alpha is ignored: the game stores paint with alpha 0.
+const char* const kCarPaint = R"(
+uniform vec4 _Color;
+uniform float _Metallic;
+uniform float _Glossiness;
+uniform vec4 _ReflectionColor;
+uniform float _ReflectionStrength;
+void main() {
+  vec3 base = _Color.rgb * vColor.rgb;
+  vec3 n = FaceNormal(), v = ViewDir();
+  float metal = clamp(max(_Metallic, _ReflectionColor.r), 0.0, 1.0);
+  float strength = clamp(_ReflectionStrength, 0.0, 1.0);
+  float fres = Fresnel(n, v);
+  vec3 c = base * (1.0 - 0.45 * metal) * (AmbientLight(n) + DiffuseLight(n, vVertexLight));
+  vec3 env = Environment(reflect(-v, n));
+  // Flakes: the reflection takes the paint's colour as it gets more metallic.
+  vec3 tint = mix(vec3(1.0), base * 1.6 + 0.1, metal);
+  c += env * tint * (0.05 + 0.55 * metal) * strength;
+  // Clear coat: colourless, strongest at grazing angles.
+  c += env * (0.03 + 0.6 * fres) * (0.3 + 0.7 * strength);
+  c += uLightColor * Specular(n, v, max(_Glossiness, strength)) * (0.6 + metal);
+  fragColor = vec4(Fog(c, vWorldPos), 1.0);
+}
+)";
+
+// Tinted, see-through, more mirror than window at grazing angles.
+const char* const kGlass = R"(
+uniform vec4 _Color;
+uniform float _ReflectionStrength;
+void main() {
+  vec3 n = FaceNormal(), v = ViewDir();
+  float fres = Fresnel(n, v);
+  float strength = clamp(_ReflectionStrength, 0.0, 1.0);
+  vec3 env = Environment(reflect(-v, n));
+  vec3 c = _Color.rgb * (AmbientLight(n) + DiffuseLight(n, vVertexLight)) * 0.6;
+  float mirror = (0.12 + 0.75 * fres) * strength;
+  c = c + env * mirror;
+  c += uLightColor * Specular(n, v, 0.95) * 1.5;
+  float alpha = clamp(_Color.a + mirror * 0.6, 0.0, 1.0);
+  fragColor = vec4(Fog(c, vWorldPos), alpha);
+}
+)";
+
+// Light that adds to what is behind it. Vertex alpha fades a glow towards
+// its edges, so the same material lights a tube and its halo on the floor.
+const char* const kNeon = R"(
+uniform vec4 _Color;
+uniform float _Intensity;
+void main() {
+  float glow = vColor.a * vColor.a;
+  vec3 c = _Color.rgb * vColor.rgb * _Intensity * glow;
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+// The floor: colour or texture, optional grid lines, a soft sheen of the
+// sky, and a fade into the horizon colour with distance, so that the floor's
+// edge never shows against the sky.
+const char* const kGround = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform vec4 _GridColor;
+uniform float _GridSize;
+uniform float _GridWidth;
+uniform float _Glossiness;
+uniform float _FadeStart;
+uniform float _FadeEnd;
+void main() {
+  vec3 base = (texture(_MainTex, vUv) * _Color * vColor).rgb;
+  if (_GridWidth > 0.0 && _GridSize > 0.0) {
+    vec2 g = vWorldPos.xz / _GridSize;
+    vec2 w = fwidth(g);
+    vec2 dl = abs(fract(g - 0.5) - 0.5);
+    float hw = 0.5 * _GridWidth / _GridSize;
+    vec2 a = 1.0 - smoothstep(vec2(hw) - w, vec2(hw) + w, dl);
+    float line = max(a.x, a.y);
+    // Lines thinner than a pixel fade instead of shimmering.
+    line *= clamp(1.5 - max(w.x, w.y) * 4.0, 0.0, 1.0);
+    base = mix(base, _GridColor.rgb, line * _GridColor.a);
+  }
+  vec3 n = FaceNormal(), v = ViewDir();
+  vec3 c = base * (AmbientLight(n) + DiffuseLight(n, vVertexLight));
+  float gloss = clamp(_Glossiness, 0.0, 1.0);
+  c += Environment(reflect(-v, n)) * gloss * (0.04 + 0.5 * Fresnel(n, v));
+  c += uLightColor * Specular(n, v, gloss) * gloss;
+  float dist = length(vWorldPos.xz - uCameraPos.xz);
+  float fade = smoothstep(_FadeStart, max(_FadeEnd, _FadeStart + 0.01), dist);
+  vec3 horizon = Sky(normalize(vWorldPos - uCameraPos));  // the sky just where the floor fades
+  c = mix(Fog(c, vWorldPos), horizon, fade);
+  fragColor = vec4(c + Dither(), 1.0);
+}
+)";
+
+const char* const kUnlit = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+void main() {
+  vec4 c = texture(_MainTex, vUv) * _Color * vColor;
+  fragColor = vec4(Fog(c.rgb, vWorldPos), c.a);
+}
+)";
+
+// Distance from the camera, 0 at the near plane to 1 at the far one, red
+// coarse and green fine.
+const char* const kDepth = R"(
+void main() {
+  float d = clamp((vViewDepth - uNearFar.x) / max(uNearFar.y - uNearFar.x, 1e-4), 0.0, 1.0);
+  fragColor = vec4(d, fract(d * 255.0), 0.0, 1.0);
+}
+)";
+
+const char* const kSkybox = R"(
+uniform vec4 _TopColor;
+uniform vec4 _HorizonColor;
+uniform vec4 _BottomColor;
+void main() {
+  vec3 d = normalize(vViewDir);
+  fragColor = vec4(SkyGradient(_TopColor.rgb, _HorizonColor.rgb, _BottomColor.rgb, d) + Dither(), 1.0);
+}
+)";
+
+const char* const kBlit = R"(
+uniform sampler2D _MainTex;
+void main() { fragColor = texture(_MainTex, vUv); }
+)";
+
+}  // namespace
+
+ShaderSources BuiltInShaderSources(std::string_view name) {
+  if (name == "Racer/Standard") return {nullptr, kStandard};
+  if (name == "Racer/CarPaint") return {nullptr, kCarPaint};
+  if (name == "Racer/Glass") return {nullptr, kGlass};
+  if (name == "Racer/Neon") return {nullptr, kNeon};
+  if (name == "Racer/Ground") return {nullptr, kGround};
+  if (name == "Racer/Unlit") return {nullptr, kUnlit};
+  if (name == "Racer/Depth") return {nullptr, kDepth};
+  if (name == "Racer/Skybox") return {kFullscreenVertex, kSkybox};
+  if (name == "Racer/Blit") return {kFullscreenVertex, kBlit};
+  return {};
+}
+
+}  // namespace racer

@@ -1,0 +1,63 @@
+#include "backends/run.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "backends/window.h"
+
+namespace racer {
+
+int RunWindowed(Engine& engine, const WindowOptions& options) {
+  Window window;
+  if (!window.Open(options.width, options.height, options.title)) return 1;
+  if (options.fullscreen) window.SetFullscreen(true);
+
+  const bool wantShot = !options.screenshotFile.empty();
+  const Uint64 freq = SDL_GetPerformanceFrequency();
+  const Uint64 start = SDL_GetPerformanceCounter();
+  auto seconds = [&](Uint64 from) { return static_cast<double>(SDL_GetPerformanceCounter() - from) / freq; };
+  int status = 0;
+  uint64_t frames = 0;
+  double drawCallSum = 0;
+
+  while (true) {
+    const Uint64 frameStart = SDL_GetPerformanceCounter();
+    if (!window.PumpEvents(engine)) break;
+    engine.Frame();
+    if (engine.quitRequested()) break;
+    window.Render(engine);
+    ++frames;
+    drawCallSum += window.drawCalls();
+    if (options.afterRender) Guarded("window frame hook", [&] { options.afterRender(window); });
+    if (wantShot && seconds(start) >= options.screenshotAfter) {
+      std::string error;
+      if (window.Screenshot(options.screenshotFile, error)) {
+        Log::Info("screenshot: " + options.screenshotFile + " (" + std::to_string(window.drawableWidth()) + "x" +
+                  std::to_string(window.drawableHeight()) + ", " + std::to_string(window.drawCalls()) +
+                  " draw calls)");
+      } else {
+        Log::Error("screenshot: " + error);
+        status = 2;
+      }
+      break;
+    }
+    window.Present();
+    // Without vertical sync (or while minimised, where swaps do not wait),
+    // keep to about 60 frames a second.
+    if (!window.vsync() || window.minimized()) {
+      double spent = seconds(frameStart);
+      if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
+    }
+  }
+  if (frames > 0)
+    Log::Info("window: " + std::to_string(frames) + " frames, " +
+              std::to_string(static_cast<int>(std::lround(drawCallSum / frames))) + " draw calls a frame on average");
+  if (!engine.prefs().Save()) Log::Error("window: the preferences could not be saved on quit");
+  return status;
+}
+
+}  // namespace racer

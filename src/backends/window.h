@@ -1,0 +1,94 @@
+// The game's window: SDL2 with an OpenGL 3.3 core context (OpenGL ES 3.0
+// when that is all there is), resizable, high-DPI aware, vertical sync,
+// F11 / Alt+Enter for fullscreen. It feeds the engine's input model and
+// draws the engine's interface model; screenshots read its back buffer.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/math.h"
+#include "backends/gl_renderer.h"
+#include "backends/render3d.h"
+#include "backends/ui_batch.h"
+#include "backends/ui_renderer.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace racer {
+
+class Engine;
+
+class Window {
+ public:
+  Window();
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // False (and `error`) when no window or no GL context can be made.
+  bool Open(int width, int height, const std::string& title, std::string& error);
+  bool Open(int width, int height, const std::string& title);  // logs the error
+  void Close();
+  bool isOpen() const { return window_ != nullptr; }
+
+  // Moves what SDL reports into the engine's input model and screen size.
+  // Pointer positions are drawable pixels, origin bottom left. False when
+  // the player closes the window.
+  bool PumpEvents(Engine& engine);
+  // Draws one frame into the back buffer: clear, (the 3-D pass), interface.
+  void Render(Engine& engine);
+  // Shows the drawn frame; waits for vertical sync where there is one.
+  void Present();
+  // Draws the current state again and writes the back buffer as a PNG.
+  bool Screenshot(const std::string& pngPath, std::string& error);
+
+  void SetFullscreen(bool on);
+  bool fullscreen() const { return fullscreen_; }
+  void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
+  int drawableWidth() const { return drawW_; }
+  int drawableHeight() const { return drawH_; }
+  bool vsync() const { return vsync_; }
+  bool minimized() const;
+  // Of the last frame drawn.
+  int drawCalls() const { return gl_ ? gl_->drawCalls() : 0; }
+  const UiRenderer::Stats& uiStats() const { return ui_.stats(); }
+  Render3d& render3d() { return render3d_; }  // the 3-D pass (cameras, meshes)
+  // Moves the whole drawn picture by this many drawable pixels (the desktop
+  // host's vibration); {0, 0} puts it back.
+  void SetShake(Vec2 offsetPixels) { shake_ = offsetPixels; }
+
+ private:
+  void UpdateDrawableSize(Engine& engine);
+  Vec2 ToDrawable(float windowX, float windowY) const;
+  void HandleKey(Engine& engine, const SDL_Event& e, bool down);
+  void HandleFinger(Engine& engine, const SDL_Event& e);
+  void UpdateTextInput(Engine& engine);
+  void SetAxis(Engine& engine, const char* name, float value);
+  void ShiftPicture();
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool es_ = false;
+  bool vsync_ = false;
+  bool fullscreen_ = false;
+  bool textInput_ = false;
+  int drawW_ = 0, drawH_ = 0, winW_ = 0, winH_ = 0;
+  Engine* lastEngine_ = nullptr;
+  std::unique_ptr<GlRenderer> gl_;
+  UiRenderer ui_;
+  UiBatch batch_;
+  Render3d render3d_;
+  // Touch fingers by SDL id -> the game's finger number (0 drives the pointer).
+  std::map<int64_t, int> fingers_;
+  bool mouseDown_ = false;
+  // Axes as last written, so that values set by others stay until ours change.
+  std::map<std::string, float> axes_;
+  Vec2 shake_{};
+  unsigned shakeFbo_ = 0, shakeColor_ = 0;  // a copy of the picture to shift it by
+  int shakeW_ = 0, shakeH_ = 0;
+};
+
+}  // namespace racer

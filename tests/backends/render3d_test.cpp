@@ -1,0 +1,287 @@
+// The 3-D pass drawn for real under SDL's offscreen driver: cameras, clear
+// flags, culling masks, render textures, shaders, globals, replacement and
+// full-screen passes, and the showroom car. Skipped without a GL context.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "content/car_model.h"
+#include "content/showroom_backdrop.h"
+#include "engine/engine.h"
+#include "engine/render.h"
+#include "engine/resources.h"
+#include "engine/ui.h"
+#include "backends/window.h"
+
+namespace racer {
+namespace {
+
+class Render3dTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    EngineConfig cfg;
+    cfg.clock = std::make_shared<ManualClock>();
+    cfg.headless = false;
+    engine = std::make_unique<Engine>(cfg);
+    std::string error;
+    if (!window.Open(640, 360, "render3d test", error)) GTEST_SKIP() << "no GL window here: " << error;
+  }
+  void TearDown() override {
+    window.Close();
+    engine.reset();
+  }
+  Camera* MakeCamera(const char* name, CameraClearFlags clear, Color background = Color::Black()) {
+    GameObject* g = engine->CreateObject(name);
+    auto* c = g->AddComponent<Camera>();
+    c->clearFlags = clear;
+    c->backgroundColor = background;
+    return c;
+  }
+  // A flat-coloured square facing the camera at the origin, filling about
+  // half of a 60-degree view at distance 4.
+  MeshRenderer* Square(const char* name, Vec3 pos, MaterialPtr mat, int layer = 0, float size = 2) {
+    GameObject* g = engine->CreateObject(name);
+    g->layer = layer;
+    g->transform()->SetPosition(pos);
+    g->transform()->SetLocalScale({size, size, 1});
+    g->AddComponent<MeshFilter>()->sharedMesh = Mesh::Find("Quad");
+    auto* r = g->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(std::move(mat));
+    return r;
+  }
+  static MaterialPtr Flat(Color c) {
+    MaterialPtr m = Material::Create("Racer/Unlit");
+    m->SetColor(c);
+    return m;
+  }
+  TexturePtr Shot() {
+    window.PumpEvents(*engine);
+    engine->Frame(1.0 / 60);
+    window.Render(*engine);
+    // One file per test process: CTest runs these side by side.
+    std::string file =
+        (std::filesystem::temp_directory_path() / ("racer_render3d_test_" + std::to_string(getpid()) + ".png")).string();
+    std::string error;
+    EXPECT_TRUE(window.Screenshot(file, error)) << error;
+    TexturePtr t = DecodePng(file, error);
+    EXPECT_TRUE(t) << error;
+    // Kept as an artefact when asked for.
+    if (const char* dir = std::getenv("RACER_ARTIFACTS")) {
+      std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+      std::filesystem::copy_file(file, std::filesystem::path(dir) / (name + ".png"),
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    std::filesystem::remove(file);
+    return t;
+  }
+  // Origin bottom left, as textures store rows.
+  static Color At(const Texture& t, int x, int y) {
+    const uint8_t* p = t.rgba.data() + (static_cast<size_t>(y) * t.width + x) * 4;
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+  }
+  static Color AtRaw(const std::vector<uint8_t>& rgba, int w, int x, int y) {
+    const uint8_t* p = rgba.data() + (static_cast<size_t>(y) * w + x) * 4;
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+  }
+  static void ExpectColor(Color got, Color want, const std::string& where, float tol = 0.03f) {
+    EXPECT_NEAR(got.r, want.r, tol) << where;
+    EXPECT_NEAR(got.g, want.g, tol) << where;
+    EXPECT_NEAR(got.b, want.b, tol) << where;
+  }
+
+  std::unique_ptr<Engine> engine;
+  Window window;
+};
+
+TEST_F(Render3dTest, CamerasClearAndCullByLayerInDepthOrder) {
+  Camera* back = MakeCamera("Back", CameraClearFlags::SolidColor, Color(0, 0, 1, 1));
+  back->cullingMask = 1 << 0;
+  Camera* front = MakeCamera("Front", CameraClearFlags::Depth);
+  front->depth = 1;
+  front->cullingMask = 1 << 8;
+  front->SetRect({0.5f, 0, 0.5f, 1});  // right half only
+  Square("Red", {0, 0, 4}, Flat(Color(1, 0, 0, 1)), 0, 8);
+  Square("Yellow", {0, 0, 3}, Flat(Color(1, 1, 0, 1)), 8, 0.8f);
+  TexturePtr shot = Shot();
+  ASSERT_TRUE(shot);
+  ExpectColor(At(*shot, 160, 180), Color(1, 0, 0), "left: the red square, seen by the back camera only");
+  ExpectColor(At(*shot, 480, 180), Color(1, 1, 0), "right: the front camera's yellow square over red");
+  ExpectColor(At(*shot, 320 + 20, 180), Color(1, 0, 0), "right half, outside the yellow square");
+  // The yellow square is not in the back camera's mask: nothing of it left of the split.
+  ExpectColor(At(*shot, 300, 180), Color(1, 0, 0), "left of the split");
+  EXPECT_EQ(window.render3d().stats().cameras, 2);
+
+  // Moving the red square away shows the back camera's own clear colour.
+  Renderer* red = static_cast<Renderer*>(engine->Find("Red")->GetComponent<MeshRenderer>());
+  red->transform()->SetPosition({0, 0, -10});
+  shot = Shot();
+  ExpectColor(At(*shot, 160, 180), Color(0, 0, 1), "back camera's background");
+}
+
+TEST_F(Render3dTest, TheSkyIsAGradientFromTheRenderSettings) {
+  RenderSettings::skyTopColor = Color(0, 0, 1, 1);
+  RenderSettings::skyHorizonColor = Color(1, 1, 1, 1);
+  RenderSettings::skyBottomColor = Color(0, 1, 0, 1);
+  Camera* cam = MakeCamera("Cam", CameraClearFlags::Skybox);
+  cam->fieldOfView = 150;  // from well below to well above the horizon
+  TexturePtr shot = Shot();
+  ASSERT_TRUE(shot);
+  Color top = At(*shot, 320, 355), mid = At(*shot, 320, 180), bottom = At(*shot, 320, 5);
+  EXPECT_GT(top.b, top.r + 0.3f) << "blue towards the top";
+  EXPECT_GT(mid.r, 0.85f) << "white at the horizon";
+  EXPECT_GT(mid.b, 0.85f) << "white at the horizon";
+  EXPECT_GT(bottom.g, bottom.r + 0.3f) << "green towards the bottom";
+}
+
+TEST_F(Render3dTest, ARenderTextureTargetReceivesPixelsTheInterfaceCanShow) {
+  RenderTexturePtr rt = RenderTexture::Create(64, 64, 16);
+  rt->name = "Mirror";
+  Camera* cam = MakeCamera("ToTexture", CameraClearFlags::SolidColor, Color(1, 0, 0, 1));
+  cam->targetTexture = rt;
+  Square("Green", {0, 0, 4}, Flat(Color(0, 1, 0, 1)), 0, 1);
+  // The screen shows the texture through the interface.
+  GameObject* canvas = engine->CreateObject("Canvas", true);
+  canvas->AddComponent<Canvas>();
+  canvas->AddComponent<CanvasScaler>()->referenceResolution = {640, 360};
+  GameObject* img = engine->CreateObject("Picture", true, canvas->transform());
+  static_cast<RectTransform*>(img->transform())->sizeDelta = {200, 200};
+  img->AddComponent<RawImage>()->texture = rt->texture();
+
+  TexturePtr shot = Shot();
+  ASSERT_TRUE(shot);
+  std::vector<uint8_t> px;
+  std::string error;
+  ASSERT_TRUE(window.render3d().ReadPixels(*rt, px, error)) << error;
+  ExpectColor(AtRaw(px, 64, 32, 32), Color(0, 1, 0), "texture centre: the square");
+  ExpectColor(AtRaw(px, 64, 2, 2), Color(1, 0, 0), "texture corner: the clear colour");
+  ExpectColor(At(*shot, 320, 180), Color(0, 1, 0), "screen centre: the texture's square");
+  ExpectColor(At(*shot, 320 - 95, 180 - 95), Color(1, 0, 0), "screen: the texture's clear colour");
+  ExpectColor(At(*shot, 20, 20), Color(0, 0, 0), "screen outside the picture");
+
+  RenderTexture never(8, 8, 0);
+  EXPECT_FALSE(window.render3d().ReadPixels(never, px, error));
+}
+
+TEST_F(Render3dTest, GameShadersReadPropertiesGlobalsAndReplaceOthers) {
+  Shader tint;
+  tint.name = "Test/GlobalTint";
+  tint.fragmentSource = R"(
+    uniform vec4 _Tint;   // not declared by the shader: a global
+    uniform float _Level; // declared, default 0.5
+    void main() { fragColor = vec4(_Tint.rgb * _Level * 2.0, 1.0); }
+  )";
+  ShaderValue level;
+  level.value = {0.5f, 0, 0, 0};
+  tint.properties = {{"_Level", level}};
+  ShaderPtr tintShader = Shader::Register(tint);
+  Shader::SetGlobalColor("_Tint", Color(0, 1, 1, 1));
+
+  Camera* cam = MakeCamera("Cam", CameraClearFlags::SolidColor);
+  MaterialPtr own = std::make_shared<Material>(tintShader);
+  Square("Left", {-1.2f, 0, 4}, own, 0, 1.5f);
+  Square("Right", {1.2f, 0, 4}, Flat(Color(1, 0, 0, 1)), 0, 1.5f);
+  TexturePtr shot = Shot();
+  ASSERT_TRUE(shot);
+  const int lx = 180, rx = 460, y = 180;
+  ExpectColor(At(*shot, lx, y), Color(0, 1, 1), "global tint at the declared default level");
+  own->SetFloat("_Level", 0.25f);
+  Shader::SetGlobalColor("_Tint", Color(1, 1, 0, 1));
+  shot = Shot();
+  ExpectColor(At(*shot, lx, y), Color(0.5f, 0.5f, 0), "material level over the new global", 0.04f);
+
+  // Replacement by tag: the unlit square is "Opaque", the game shader has no
+  // tag that matches, so only the unlit one is drawn, with the replacement.
+  Shader flat;
+  flat.name = "Test/White";
+  flat.fragmentSource = "void main() { fragColor = vec4(1.0); }";
+  flat.subShaders = {Shader::SubShader{{{"RenderType", "Opaque"}}}};
+  ShaderPtr white = Shader::Register(flat);
+  tintShader->subShaders = {Shader::SubShader{{{"RenderType", "Special"}}}};
+  cam->SetReplacementShader(white, "RenderType");
+  shot = Shot();
+  ExpectColor(At(*shot, rx, y), Color(1, 1, 1), "unlit square drawn with the replacement");
+  ExpectColor(At(*shot, lx, y), Color(0, 0, 0), "no matching subshader: not drawn");
+
+  // A broken game shader is logged and skipped; the frame goes on.
+  Shader broken;
+  broken.name = "Test/Broken";
+  broken.fragmentSource = "void main() { this is not glsl }";
+  cam->ResetReplacementShader();
+  own->SetShader(Shader::Register(broken));
+  shot = Shot();
+  ExpectColor(At(*shot, rx, y), Color(1, 0, 0), "others still drawn");
+}
+
+class Invert : public ImageEffect {
+  RACER_CLASS(Invert, ImageEffect)
+  MaterialPtr material;
+  void OnRenderImage(RenderTexture* src, RenderTexture* dst) override { Graphics::Blit(src, dst, material.get()); }
+};
+RACER_REGISTER(Invert, )
+
+TEST_F(Render3dTest, AFullScreenPassFiltersTheCamerasPicture) {
+  Shader inv;
+  inv.name = "Test/Invert";
+  inv.fragmentSource = "uniform sampler2D _MainTex;\nvoid main() { fragColor = vec4(1.0 - texture(_MainTex, vUv).rgb, 1.0); }";
+  Camera* cam = MakeCamera("Cam", CameraClearFlags::SolidColor, Color(1, 1, 1, 1));
+  cam->SetRect({0, 0, 0.5f, 1});
+  Square("Blue", {0, 0, 4}, Flat(Color(0, 0, 1, 1)), 0, 1);
+  auto* fx = cam->gameObject()->AddComponent<Invert>();
+  fx->material = std::make_shared<Material>(Shader::Register(inv));
+  TexturePtr shot = Shot();
+  ASSERT_TRUE(shot);
+  ExpectColor(At(*shot, 20, 20), Color(0, 0, 0), "white background inverted");
+  ExpectColor(At(*shot, 160, 180), Color(1, 1, 0), "blue square inverted");
+  ExpectColor(At(*shot, 480, 180), Color(0, 0, 0), "outside the camera's viewport: untouched");
+}
+
+TEST_F(Render3dTest, AChangedMeshIsUploadedAgain) {
+  MakeCamera("Cam", CameraClearFlags::SolidColor);
+  auto mesh = std::make_shared<Mesh>(*Mesh::Find("Quad"));
+  mesh->colors.assign(mesh->vertices.size(), Color(1, 0, 0, 1));
+  MeshRenderer* r = Square("Q", {0, 0, 4}, Flat(Color::White()), 0, 2);
+  r->GetComponent<MeshFilter>()->sharedMesh = mesh;
+  ExpectColor(At(*Shot(), 320, 180), Color(1, 0, 0), "first upload");
+  mesh->colors.assign(mesh->vertices.size(), Color(0, 1, 0, 1));
+  mesh->MarkChanged();
+  ExpectColor(At(*Shot(), 320, 180), Color(0, 1, 0), "after the change");
+}
+
+TEST_F(Render3dTest, TheShowroomShowsTheCarsPaintInTheMiddle) {
+  AddShowroomBackdrop(*engine);
+  Camera* cam = Camera::main();
+  ASSERT_TRUE(cam);
+  // The body's material is shared: recolouring it recolours the car.
+  auto* body = engine->Find("Body")->GetComponent<MeshRenderer>();
+  ASSERT_TRUE(body);
+  MaterialPtr paint = body->sharedMaterial();
+  auto countNear = [](const Texture& t, Color c) {
+    int n = 0;
+    for (int y = 120; y < 240; ++y)
+      for (int x = 200; x < 440; ++x) {
+        Color p = At(t, x, y);
+        // Lighting changes the level, not the hue: compare the mix of channels.
+        float sum = p.r + p.g + p.b, want = c.r + c.g + c.b;
+        if (sum > 0.2f && std::fabs(p.r / sum - c.r / want) < 0.12f && std::fabs(p.g / sum - c.g / want) < 0.12f &&
+            std::fabs(p.b / sum - c.b / want) < 0.12f)
+          ++n;
+      }
+    return n;
+  };
+  paint->SetColor(Color(0.1f, 0.75f, 0.2f, 0));  // the game stores paint with alpha 0
+  TexturePtr green = Shot();
+  ASSERT_TRUE(green);
+  paint->SetColor(Color(0.15f, 0.3f, 0.9f, 0));
+  TexturePtr blue = Shot();
+  const int area = 120 * 240;
+  EXPECT_GT(countNear(*green, Color(0.1f, 0.75f, 0.2f)), area / 8) << "green paint in the middle";
+  EXPECT_LT(countNear(*blue, Color(0.1f, 0.75f, 0.2f)), area / 100) << "no green once repainted";
+  EXPECT_GT(countNear(*blue, Color(0.15f, 0.3f, 0.9f)), area / 8) << "blue paint in the middle";
+  EXPECT_GT(window.render3d().stats().drawCalls, 10);
+}
+
+}  // namespace
+}  // namespace racer

@@ -1,0 +1,388 @@
+// The render model, headless: shared materials, culling, projections, the
+// order of a camera's render and its hooks, quality levels.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
+#include "engine/fieldio.h"
+#include "engine/render.h"
+#include "support/world.h"
+
+namespace racer {
+namespace {
+
+class RenderTest : public World {
+ protected:
+  // A unit cube at `pos` drawn with `mat`.
+  MeshRenderer* Cube(const std::string& name, Vec3 pos, MaterialPtr mat, int layer = 0) {
+    GameObject* g = engine().CreateObject(name);
+    g->layer = layer;
+    g->transform()->SetPosition(pos);
+    g->AddComponent<MeshFilter>()->sharedMesh = Mesh::Find("Cube");
+    auto* r = g->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(std::move(mat));
+    return r;
+  }
+  // A camera at the origin looking along +z.
+  Camera* MakeCamera(const std::string& name = "Camera") {
+    GameObject* g = engine().CreateObject(name);
+    return g->AddComponent<Camera>();
+  }
+  static std::vector<std::string> Names(const CameraPass& pass) {
+    std::vector<std::string> out;
+    for (const DrawItem& i : pass.items) out.push_back(i.renderer->name());
+    return out;
+  }
+};
+
+TEST_F(RenderTest, ASharedMaterialChangeShowsOnEveryUserAndAnOwnCopyDoesNot) {
+  MaterialPtr paint = Material::Create("Racer/CarPaint", "Body");
+  MeshRenderer* a = Cube("A", {0, 0, 5}, paint);
+  MeshRenderer* b = Cube("B", {1, 0, 5}, paint);
+  paint->SetColor(Color(0, 0, 1, 1));
+  paint->SetColor("_ReflectionColor", Color(0.7f, 0.7f, 0.7f, 1));
+  EXPECT_EQ(a->sharedMaterial()->color(), Color(0, 0, 1, 1));
+  EXPECT_EQ(b->sharedMaterial()->GetColor("_ReflectionColor"), Color(0.7f, 0.7f, 0.7f, 1));
+
+  // material() gives the renderer its own copy: later changes stay its own.
+  MaterialPtr own = b->material();
+  EXPECT_NE(own, paint);
+  EXPECT_EQ(b->material(), own);  // made once
+  own->SetColor(Color(1, 1, 0, 1));
+  EXPECT_EQ(a->sharedMaterial()->color(), Color(0, 0, 1, 1));
+  EXPECT_EQ(own->GetColor("_ReflectionColor"), Color(0.7f, 0.7f, 0.7f, 1));  // copied with the rest
+}
+
+TEST_F(RenderTest, MaterialPropertiesFallBackToTheShaderThenTheGlobals) {
+  MaterialPtr m = Material::Create("Racer/CarPaint");
+  // Declared by the shader: its default, present before anyone sets it.
+  EXPECT_TRUE(m->HasProperty("_ReflectionStrength"));
+  EXPECT_FLOAT_EQ(m->GetFloat("_ReflectionStrength"), 0.5f);
+  EXPECT_FALSE(m->HasProperty("_Ref"));
+  m->SetTexture("_Ref", RenderTexture::Create(8, 8, 0));
+  EXPECT_TRUE(m->HasProperty("_Ref"));
+
+  // A global reaches what the shader does not declare, never a declared one.
+  Shader::SetGlobalFloat("_ReflectionStrength", 0.9f);
+  Shader::SetGlobalVector("_GlobalDepthTextureSize", {640, 360, 0, 0});
+  EXPECT_FLOAT_EQ(m->Resolve("_ReflectionStrength")->value.x, 0.5f);
+  ASSERT_TRUE(m->Resolve("_GlobalDepthTextureSize"));
+  EXPECT_EQ(m->Resolve("_GlobalDepthTextureSize")->value, (Vec4{640, 360, 0, 0}));
+  EXPECT_EQ(m->Resolve("_Nothing"), nullptr);
+  EXPECT_EQ(m->GetColor("_Nothing"), Color::Clear());
+
+  MaterialPtr odd = Material::Create("No/Such/Shader", "Odd");
+  EXPECT_EQ(odd->shader()->name, "Racer/Standard");
+  EXPECT_TRUE(Logged("No/Such/Shader", true));
+}
+
+TEST_F(RenderTest, TheCullingMaskDecidesByLayer) {
+  Camera* cam = MakeCamera();
+  GameObject* g = engine().CreateObject("G");
+  struct Case {
+    int32_t mask;
+    int layer;
+    bool seen;
+  };
+  const Case cases[] = {{-1, 0, true},  {-1, 31, true}, {1 << 4, 4, true}, {~(1 << 4), 4, false},
+                        {0, 0, false},  {1, 1, false},  {-1, 32, false},   {-1, -1, false}};
+  for (const Case& c : cases) {
+    cam->cullingMask = c.mask;
+    g->layer = c.layer;
+    EXPECT_EQ(cam->Sees(g), c.seen) << "mask " << c.mask << " layer " << c.layer;
+  }
+}
+
+TEST_F(RenderTest, APassHoldsWhatTheCameraSeesSortedForDrawing) {
+  Camera* cam = MakeCamera();
+  cam->cullingMask = ~(1 << 4);
+  MaterialPtr opaque = Material::Create("Racer/Standard");
+  MaterialPtr glass = Material::Create("Racer/Glass");
+  Cube("FarOpaque", {0, 0, 20}, opaque);
+  Cube("NearOpaque", {0, 0, 5}, opaque);
+  Cube("NearGlass", {0, 0, 4}, glass);
+  Cube("FarGlass", {0, 0, 15}, glass);
+  Cube("Hidden", {0, 0, 6}, opaque, 4);               // layer not in the mask
+  Cube("Behind", {0, 0, -5}, opaque);                 // outside the view
+  Cube("Off", {0, 0, 7}, opaque)->SetEnabled(false);  // renderer disabled
+  Cube("Inactive", {0, 0, 8}, opaque)->gameObject()->SetActive(false);
+  CameraPass pass = Graphics::BuildPass(*cam);
+  EXPECT_EQ(Names(pass), (std::vector<std::string>{"NearOpaque", "FarOpaque", "FarGlass", "NearGlass"}));
+  EXPECT_TRUE(pass.items[2].transparent);
+
+  // A material's own queue moves it among the transparent ones.
+  MaterialPtr late = Material::Create("Racer/Unlit");
+  late->SetRenderQueue(kQueueOverlay);
+  Cube("Overlay", {0, 0, 30}, late);
+  pass = Graphics::BuildPass(*cam);
+  EXPECT_EQ(Names(pass).back(), "Overlay");
+}
+
+TEST_F(RenderTest, ReplacementDrawsOnlyObjectsWithAMatchingTag) {
+  Camera* cam = MakeCamera();
+  Cube("Solid", {0, 0, 5}, Material::Create("Racer/Standard"));
+  Cube("Glass", {0, 0, 6}, Material::Create("Racer/Glass"));
+  ShaderPtr depth = Shader::FindShared("Racer/Depth");
+  cam->SetReplacementShader(depth, "RenderType");
+  CameraPass pass = Graphics::BuildPass(*cam);
+  ASSERT_EQ(Names(pass), std::vector<std::string>{"Solid"});  // no Transparent subshader
+  EXPECT_EQ(pass.items[0].shader, depth.get());
+  EXPECT_EQ(pass.items[0].material->shader()->name, "Racer/Standard");  // properties still the material's
+
+  cam->SetReplacementShader(depth, "");  // no tag: everything with the replacement
+  EXPECT_EQ(Graphics::BuildPass(*cam).items.size(), 2u);
+  cam->ResetReplacementShader();
+  EXPECT_EQ(Graphics::BuildPass(*cam).items[1].shader->name, "Racer/Glass");
+}
+
+TEST_F(RenderTest, ScreenPointsAndRaysRoundTrip) {
+  Camera* cam = MakeCamera();
+  cam->transform()->SetPosition({2, 3, -4});
+  cam->transform()->SetRotation(Quat::Euler({20, 35, 0}));
+  struct Case {
+    bool ortho;
+    Rect viewport;
+  };
+  const Case cases[] = {{false, {0, 0, 1, 1}}, {false, {0.5f, 0.25f, 0.5f, 0.5f}}, {true, {0, 0, 1, 1}}};
+  const Vec3 points[] = {{2, 3, 6}, {-1, 0.5f, 8}, {4, 1, 3}};
+  for (const Case& c : cases) {
+    cam->orthographic = c.ortho;
+    cam->SetRect(c.viewport);
+    for (Vec3 p : points) {
+      Vec3 s = cam->WorldToScreenPoint(p);
+      EXPECT_NEAR(s.z, Dot(p - cam->transform()->position(), cam->transform()->forward()), 1e-3);
+      Ray ray = cam->ScreenPointToRay(s);
+      // The ray through the point's pixel passes through the point.
+      Vec3 toP = p - ray.origin;
+      Vec3 off = toP - ray.direction * Dot(toP, ray.direction);
+      EXPECT_LT(off.Length(), 1e-3) << (c.ortho ? "ortho" : "perspective");
+      Vec3 back = cam->ScreenToWorldPoint(s);
+      EXPECT_LT((back - p).Length(), 1e-3);
+    }
+  }
+  // The centre of the viewport looks straight ahead; y grows upwards.
+  cam->orthographic = false;
+  cam->SetRect({0, 0, 1, 1});
+  Vec3 ahead = cam->transform()->position() + cam->transform()->forward() * 10;
+  Vec3 s = cam->WorldToScreenPoint(ahead);
+  EXPECT_NEAR(s.x, 640, 1e-2);
+  EXPECT_NEAR(s.y, 360, 1e-2);
+  EXPECT_GT(cam->WorldToScreenPoint(ahead + cam->transform()->up()).y, 360);
+  EXPECT_GT(cam->WorldToScreenPoint(ahead + cam->transform()->right()).x, 640);
+}
+
+TEST_F(RenderTest, PrimitivesWindOutwardsAndMeshesCheckThemselves) {
+  for (const char* name : {"Cube", "Sphere", "Cylinder", "Plane", "Quad"}) {
+    MeshPtr m = Mesh::Find(name);
+    ASSERT_TRUE(m) << name;
+    std::string error;
+    EXPECT_TRUE(m->Validate(error)) << name << ": " << error;
+    // Each face's winding normal agrees with the stored normals: the GPU's
+    // back-face culling keeps what faces the camera.
+    for (size_t i = 0; i < m->triangles.size(); i += 3) {
+      uint32_t a = m->triangles[i], b = m->triangles[i + 1], c = m->triangles[i + 2];
+      Vec3 f = Cross(m->vertices[b] - m->vertices[a], m->vertices[c] - m->vertices[a]);
+      ASSERT_GT(Dot(f, m->normals[a] + m->normals[b] + m->normals[c]), 0) << name << " triangle " << i / 3;
+    }
+  }
+  EXPECT_EQ(Mesh::Find("Cube"), Mesh::Find("Cube"));  // one shared copy
+  EXPECT_EQ(Mesh::Find("Teapot"), nullptr);
+  EXPECT_EQ(Mesh::Find("Quad")->normals[0], (Vec3{0, 0, -1}));  // faces a camera looking along +z
+
+  Mesh m = *Mesh::Find("Cube");
+  m.normals.clear();
+  m.RecalculateNormals();
+  EXPECT_NEAR(m.normals[0].Length(), 1, 1e-5);
+  std::string error;
+  m.triangles.push_back(99);
+  EXPECT_FALSE(m.Validate(error));
+  m.triangles.resize(m.triangles.size() - 1);
+  m.triangles.back() = 999;
+  EXPECT_FALSE(m.Validate(error));
+  EXPECT_NE(error.find("999"), std::string::npos);
+}
+
+// Records the steps of a render as the hooks see them.
+std::vector<std::string>* g_steps = nullptr;
+
+class StepHook : public CameraHook {
+  RACER_CLASS(StepHook, CameraHook)
+  void OnPreCull() override { g_steps->push_back(name() + ":precull:" + (Camera::current() ? Camera::current()->name() : "-")); }
+  void OnPostRender() override { g_steps->push_back(name() + ":post"); }
+};
+RACER_REGISTER(StepHook, )
+
+class WillRender : public RenderObjectHook {
+  RACER_CLASS(WillRender, RenderObjectHook)
+  Ref<Camera> extra;
+  void OnWillRenderObject() override {
+    g_steps->push_back(name() + ":will:" + Camera::current()->name());
+    // A mirror renders another camera from here, and itself is seen by it.
+    if (extra && Camera::current() != extra.get()) extra->Render();
+  }
+};
+RACER_REGISTER(WillRender, )
+
+class Effect : public ImageEffect {
+  RACER_CLASS(Effect, ImageEffect)
+  RenderTexture* src = nullptr;
+  RenderTexture* dst = nullptr;
+  MaterialPtr material = Material::Create("Racer/Blit");
+  void OnRenderImage(RenderTexture* s, RenderTexture* d) override {
+    src = s;
+    dst = d;
+    Graphics::Blit(s, d, material.get());
+  }
+};
+RACER_REGISTER(Effect, )
+
+TEST_F(RenderTest, CamerasRenderInDepthOrderWithTheirHooks) {
+  std::vector<std::string> steps;
+  g_steps = &steps;
+  Camera* back = MakeCamera("Back");
+  Camera* front = MakeCamera("Front");
+  front->depth = 5;
+  back->depth = -1;
+  front->AddComponent<StepHook>();
+  back->AddComponent<StepHook>();
+  Camera* reflection = MakeCamera("Reflection");
+  reflection->SetEnabled(false);  // renders only when asked
+  MeshRenderer* mirror = Cube("Mirror", {0, 0, 5}, Material::Create("Racer/Standard"));
+  mirror->AddComponent<WillRender>()->extra = reflection;
+
+  Graphics::RenderFrame(engine());
+  EXPECT_EQ(steps, (std::vector<std::string>{"Back:precull:Back", "Mirror:will:Back", "Mirror:will:Reflection",
+                                             "Back:post", "Front:precull:Front", "Mirror:will:Front",
+                                             "Mirror:will:Reflection", "Front:post"}));
+  EXPECT_EQ(reflection->renderCount(), 2u);
+  EXPECT_EQ(back->renderCount(), 1u);
+  EXPECT_EQ(Camera::current(), nullptr);
+  g_steps = nullptr;
+}
+
+TEST_F(RenderTest, MainCameraIsTheFirstEnabledOneTaggedSo) {
+  EXPECT_EQ(Camera::main(), nullptr);
+  Camera* a = MakeCamera("A");
+  Camera* b = MakeCamera("B");
+  b->gameObject()->tag = "MainCamera";
+  Camera* c = MakeCamera("C");
+  c->gameObject()->tag = "MainCamera";
+  EXPECT_EQ(Camera::main(), b);
+  b->SetEnabled(false);
+  EXPECT_EQ(Camera::main(), c);
+  c->gameObject()->SetActive(false);
+  EXPECT_EQ(Camera::main(), nullptr);
+  (void)a;
+}
+
+TEST_F(RenderTest, AnImageEffectTurnsTheCameraPictureIntoItsTarget) {
+  Camera* cam = MakeCamera();
+  RenderTexturePtr target = RenderTexture::Create(320, 200, 16);
+  cam->targetTexture = target;
+  cam->SetRect({0, 0, 0.5f, 1});
+  auto* fx = cam->AddComponent<Effect>();
+  cam->Render();
+  ASSERT_TRUE(fx->src);
+  EXPECT_EQ(fx->src->width(), 160);  // the camera's viewport
+  EXPECT_EQ(fx->src->height(), 200);
+  EXPECT_EQ(fx->src->renderCount(), 1u);
+  EXPECT_EQ(fx->dst, target.get());
+  EXPECT_EQ(target->renderCount(), 1u);  // the blit, not the camera
+  EXPECT_EQ(Graphics::stats().blits, 1u);
+
+  // Two effects: the first writes a temporary picture the second reads.
+  auto* second = cam->AddComponent<Effect>();
+  cam->Render();
+  EXPECT_NE(fx->dst, target.get());
+  EXPECT_EQ(second->src, fx->dst);
+  EXPECT_EQ(second->dst, target.get());
+}
+
+TEST_F(RenderTest, TemporaryTexturesComeBackForReuse) {
+  RenderTexturePtr a = RenderTexture::GetTemporary(256, 256, 24, RenderTextureFormat::Depth);
+  RenderTexturePtr b = RenderTexture::GetTemporary(256, 256, 24, RenderTextureFormat::Depth);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a->width(), 256);
+  EXPECT_EQ(a->depth(), 24);
+  EXPECT_TRUE(a->texture()->isRenderTarget);
+  RenderTexture::ReleaseTemporary(a);
+  EXPECT_EQ(RenderTexture::GetTemporary(256, 256, 24, RenderTextureFormat::Depth), a);
+  EXPECT_NE(RenderTexture::GetTemporary(256, 256, 24), a);  // another format
+  // Sizes no GPU takes are clamped, with a log line.
+  EXPECT_EQ(RenderTexture::Create(0, 100000, 16)->height(), 8192);
+  EXPECT_TRUE(Logged("clamped", true));
+}
+
+TEST_F(RenderTest, QualityLevelsHaveNamesAndClamp) {
+  EXPECT_EQ(QualitySettings::names().size(), 6u);
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 3);
+  QualitySettings::SetQualityLevel(0, true);
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+  EXPECT_EQ(QualitySettings::pixelLightCount, 0);
+  QualitySettings::SetQualityLevel(5, true);
+  EXPECT_EQ(QualitySettings::current().name, "Ultra");
+  EXPECT_GT(QualitySettings::pixelLightCount, 0);
+  QualitySettings::SetQualityLevel(9);
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 5);
+  EXPECT_TRUE(Logged("quality level 9", true));
+}
+
+TEST_F(RenderTest, SceneDataSetsRenderComponentsByName) {
+  MaterialPtr red = Material::Create("Racer/Standard", "Test/Red");
+  Material::Register("Test/Red", red);
+  engine().HoldAwake();
+  GameObject* g = engine().CreateObject("FromData");
+  RefResolver none;
+  std::string error;
+  auto set = [&](Component* c, const char* field, const nlohmann::json& v) {
+    const FieldInfo* f = c->GetClass().FindField(field);
+    ASSERT_TRUE(f) << field;
+    EXPECT_TRUE(WriteField(c, *f, v, none, error)) << field << ": " << error;
+  };
+  Component* cam = g->AddComponent(*ClassInfo::Find("Camera"));
+  set(cam, "clearFlags", "SolidColor");
+  set(cam, "cullingMask", 16);
+  set(cam, "fieldOfView", 40.0);
+  Component* filter = g->AddComponent(*ClassInfo::Find("MeshFilter"));
+  set(filter, "mesh", "Sphere");
+  Component* renderer = g->AddComponent(*ClassInfo::Find("MeshRenderer"));
+  set(renderer, "materials", nlohmann::json::array({"Test/Red", "Test/Missing"}));
+  Component* light = g->AddComponent(*ClassInfo::Find("Light"));
+  set(light, "intensity", 1.5);
+  engine().ReleaseAwake();
+
+  auto* c = static_cast<Camera*>(cam);
+  EXPECT_EQ(c->clearFlags, CameraClearFlags::SolidColor);
+  EXPECT_EQ(c->cullingMask, 16);
+  EXPECT_FLOAT_EQ(c->fieldOfView, 40);
+  EXPECT_EQ(static_cast<MeshFilter*>(filter)->sharedMesh, Mesh::Find("Sphere"));
+  EXPECT_EQ(static_cast<MeshRenderer*>(renderer)->sharedMaterials, std::vector<MaterialPtr>{red});
+  EXPECT_TRUE(Logged("Test/Missing", true));
+  EXPECT_EQ(Light::Main(), light);
+}
+
+TEST_F(RenderTest, ARunawayChainOfNestedRendersStops) {
+  // Two mirrors that see each other would render each other forever.
+  Camera* a = MakeCamera("A");
+  Camera* b = MakeCamera("B");
+  std::vector<std::string> steps;
+  g_steps = &steps;
+  class PingPong : public RenderObjectHook {
+   public:
+    Camera* a = nullptr;
+    Camera* b = nullptr;
+    void OnWillRenderObject() override { (Camera::current() == a ? b : a)->Render(); }
+  };
+  MeshRenderer* r = Cube("Both", {0, 0, 5}, Material::Create("Racer/Standard"));
+  auto* p = r->gameObject()->AddComponent<PingPong>();
+  p->a = a;
+  p->b = b;
+  a->Render();
+  EXPECT_TRUE(Logged("nested too deep", true));
+  EXPECT_EQ(a->renderCount() + b->renderCount(), 4u);
+  g_steps = nullptr;
+}
+
+}  // namespace
+}  // namespace racer
