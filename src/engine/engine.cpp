@@ -32,6 +32,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
   events_ = std::make_unique<EventSystem>(*this);
   gui_ = std::make_unique<Gui>();
   SetHost(std::make_unique<NullHost>());
+  RegisterEngineSteps();
 }
 
 Engine::~Engine() {
@@ -39,6 +40,12 @@ Engine::~Engine() {
   tweens_.KillAll();
   // Objects go root by root, each with its subtree.
   while (!roots_.empty()) DestroyNow(roots_.back()->gameObject());
+  // The last made first: it may use the ones made before it.
+  while (!facilities_.empty()) {
+    std::shared_ptr<void> last = std::move(facilities_.back().object);
+    facilities_.pop_back();
+    last.reset();
+  }
   for (auto& hook : EndHooks()) hook();
   g_current = nullptr;
 }
@@ -441,6 +448,58 @@ void Engine::Frame() {
   Frame(dt);
 }
 
+// The engine's own work in each step, registered first so that it runs
+// before the systems of the facilities and the game.
+void Engine::RegisterEngineSteps() {
+  AddSystem(FrameStep::Input, "host poll", [this] { host_->Poll(time_.unscaledDeltaTime); });
+  AddSystem(FrameStep::Input, "host messages", [this] {
+    std::vector<HostMessage> msgs;
+    msgs.swap(messages_);
+    for (auto& m : msgs) DeliverMessage(m);
+  });
+  AddSystem(FrameStep::Input, "input", [this] { input_.BeginFrame(); });
+  AddSystem(FrameStep::Input, "event system", [this] { events_->Process(); });
+  AddSystem(FrameStep::Fixed, "FixedUpdate", [this] {
+    ForEachBehaviour([](Component* c) { Guarded(c->GetClass().name, "FixedUpdate", [c] { c->FixedUpdate(); }); });
+  });
+  AddSystem(FrameStep::Update, "Update", [this] {
+    ForEachBehaviour([](Component* c) { Guarded(c->GetClass().name, "Update", [c] { c->Update(); }); });
+  });
+  AddSystem(FrameStep::Sequences, "sequences", [this] { sequences_.Tick(); });
+  AddSystem(FrameStep::Sequences, "tweens", [this] { tweens_.Update(time_.deltaTime, time_.unscaledDeltaTime); });
+  AddSystem(FrameStep::LateUpdate, "LateUpdate", [this] {
+    ForEachBehaviour([](Component* c) { Guarded(c->GetClass().name, "LateUpdate", [c] { c->LateUpdate(); }); });
+  });
+  AddSystem(FrameStep::Draw, "OnGUI", [this] {
+    Vec2 mp = input_.mousePosition();
+    gui_->BeginFrame({mp.x, static_cast<float>(screen_.height) - mp.y}, input_.GetMouseButton(0),
+                     input_.GetMouseButtonUp(0));
+    ForEachBehaviour([](Component* c) { Guarded(c->GetClass().name, "OnGUI", [c] { c->OnGUI(); }); });
+  });
+}
+
+int Engine::AddSystem(FrameStep step, std::string name, std::function<void()> run) {
+  return systems_.Add(step, std::move(name), std::move(run));
+}
+
+void Engine::RemoveSystem(int id) { systems_.Remove(id); }
+
+void Engine::RunFixedSteps() {
+  // Steps catch up with game time, at most a frame's cap of them; at time
+  // scale 0 none run.
+  fixedAccumulator_ += time_.deltaTime;
+  int maxSteps = static_cast<int>(std::ceil(time_.maximumDeltaTime / time_.fixedDeltaTime));
+  int steps = 0;
+  while (fixedAccumulator_ >= time_.fixedDeltaTime - 1e-7 && steps < maxSteps) {
+    time_.inFixedStep = true;
+    systems_.Run(FrameStep::Fixed);
+    time_.inFixedStep = false;
+    fixedAccumulator_ -= time_.fixedDeltaTime;
+    ++steps;
+  }
+  if (steps == maxSteps) fixedAccumulator_ = std::min(fixedAccumulator_, static_cast<double>(time_.fixedDeltaTime));
+}
+
 void Engine::Frame(double realDt) {
   if (inFrame_) return;
   inFrame_ = true;
@@ -453,36 +512,12 @@ void Engine::Frame(double realDt) {
   time_.realtimeSinceStartup += dt;
   ++time_.frameCount;
 
-  Guarded("host poll", [&] { host_->Poll(dt); });
-  std::vector<HostMessage> msgs;
-  msgs.swap(messages_);
-  for (auto& m : msgs) DeliverMessage(m);
-
-  input_.BeginFrame();
-  Guarded("event system", [&] { events_->Process(); });
+  systems_.Run(FrameStep::Input);
   RunStarts();
-
-  // Physics steps catch up with game time, at most a frame's cap of them.
-  fixedAccumulator_ += time_.deltaTime;
-  int maxSteps = static_cast<int>(std::ceil(time_.maximumDeltaTime / time_.fixedDeltaTime));
-  int steps = 0;
-  while (fixedAccumulator_ >= time_.fixedDeltaTime - 1e-7 && steps < maxSteps) {
-    time_.inFixedStep = true;
-    ForEachBehaviour([](Component* c) { Guarded(c->GetClass().name, "FixedUpdate", [c] { c->FixedUpdate(); }); });
-    time_.inFixedStep = false;
-    fixedAccumulator_ -= time_.fixedDeltaTime;
-    ++steps;
-  }
-  if (steps == maxSteps) fixedAccumulator_ = std::min(fixedAccumulator_, static_cast<double>(time_.fixedDeltaTime));
-
-  ForEachBehaviour([](Component* c) { Guarded(c->GetClass().name, "Update", [c] { c->Update(); }); });
-  sequences_.Tick();
-  tweens_.Update(time_.deltaTime, dt);
-  ForEachBehaviour([](Component* c) { Guarded(c->GetClass().name, "LateUpdate", [c] { c->LateUpdate(); }); });
-  Vec2 mp = input_.mousePosition();
-  gui_->BeginFrame({mp.x, static_cast<float>(screen_.height) - mp.y}, input_.GetMouseButton(0),
-                   input_.GetMouseButtonUp(0));
-  ForEachBehaviour([](Component* c) { Guarded(c->GetClass().name, "OnGUI", [c] { c->OnGUI(); }); });
+  RunFixedSteps();
+  for (FrameStep step : {FrameStep::Update, FrameStep::Sequences, FrameStep::Animation, FrameStep::LateUpdate,
+                         FrameStep::Particles, FrameStep::Transforms, FrameStep::Draw})
+    systems_.Run(step);
 
   ProcessDestroys();
   if (behavioursDirty_) {

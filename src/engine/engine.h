@@ -5,9 +5,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "device.h"
+#include "frame.h"
 #include "gameobject.h"
 #include "host.h"
 #include "input.h"
@@ -127,6 +129,19 @@ class Engine {
   // Called once per frame after every step (before rendering).
   std::function<void()> onFrameEnd;
 
+  // ---- systems and facilities ----
+  // A system runs once per frame in its step (once per fixed step in
+  // FrameStep::Fixed), guarded, after the steps' own component calls and in
+  // registration order within the step. See docs/engine.md, "Frame order".
+  int AddSystem(FrameStep step, std::string name, std::function<void()> run);
+  void RemoveSystem(int id);
+  // One engine-owned service per type (physics world, particle pool, ...),
+  // made as T(Engine&) on first use. Facilities end with the engine, after
+  // every object is destroyed (components may still unregister from them in
+  // OnDestroy), the last made first.
+  template <class T> T& Facility();
+  template <class T> T* FindFacility();
+
   // ---- host ----
   void SetHost(std::unique_ptr<Host> host);
   Host& host() { return *host_; }
@@ -155,8 +170,10 @@ class Engine {
   friend class GameObject;
   friend class Component;
   friend class Transform;
+  void RegisterEngineSteps();
   void ApplyPendingLoad();
   void RunStarts();
+  void RunFixedSteps();
   void ProcessDestroys();
   void DestroyNow(GameObject* go);
   void DestroyComponentNow(Component* c);
@@ -209,6 +226,30 @@ class Engine {
   SequenceScheduler sequences_;
   bool quitRequested_ = false;
   bool inFrame_ = false;
+  FrameSystems systems_;
+  struct FacilityEntry {
+    std::type_index type;
+    std::shared_ptr<void> object;
+  };
+  std::vector<FacilityEntry> facilities_;  // creation order
 };
+
+template <class T>
+T* Engine::FindFacility() {
+  for (auto& f : facilities_)
+    if (f.type == typeid(T)) return static_cast<T*>(f.object.get());
+  return nullptr;
+}
+
+template <class T>
+T& Engine::Facility() {
+  if (T* existing = FindFacility<T>()) return *existing;
+  // Made before it is listed: a facility that uses another in its
+  // constructor makes that one first, so that one ends after it.
+  auto made = std::make_shared<T>(*this);
+  T& ref = *made;
+  facilities_.push_back({typeid(T), std::move(made)});
+  return ref;
+}
 
 }  // namespace racer
