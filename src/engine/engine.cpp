@@ -81,8 +81,12 @@ void Engine::SetRootIndex(Transform* t, int i) {
 }
 
 void Engine::Register(Component* c) {
-  c->slot_ = behaviours_.size();
-  behaviours_.push_back(c);
+  uint8_t steps = c->GetClass().steps;
+  for (size_t i = 0; i < stepLists_.size(); ++i)
+    if (steps & (1u << i)) {
+      c->stepSlots_[i] = static_cast<uint32_t>(stepLists_[i]->items.size());
+      stepLists_[i]->items.push_back(c);
+    }
   if (holdAwake_ > 0) {
     heldAwake_.push_back(c);
     return;
@@ -118,9 +122,13 @@ bool Engine::HoldingAwake(const Component* c) const {
 }
 
 void Engine::Unregister(Component* c) {
-  if (c->slot_ < behaviours_.size() && behaviours_[c->slot_] == c) {
-    behaviours_[c->slot_] = nullptr;
-    behavioursDirty_ = true;
+  for (size_t i = 0; i < stepLists_.size(); ++i) {
+    auto& items = stepLists_[i]->items;
+    uint32_t slot = c->stepSlots_[i];
+    if (slot < items.size() && items[slot] == c) {
+      items[slot] = nullptr;
+      stepLists_[i]->dirty = true;
+    }
   }
   std::erase(pendingStart_, c);
   std::erase(heldAwake_, c);
@@ -417,9 +425,10 @@ void Engine::DeliverMessage(const HostMessage& m) {
 // ---- frame loop ----------------------------------------------------------------------
 
 template <class F>
-void Engine::ForEachBehaviour(F&& f) {
-  for (size_t i = 0; i < behaviours_.size(); ++i) {
-    Component* c = behaviours_[i];
+void Engine::ForEachBehaviour(StepList& list, F&& f) {
+  // By index: a step may add behaviours (they wait for their Start).
+  for (size_t i = 0; i < list.items.size(); ++i) {
+    Component* c = list.items[i];
     if (!c || !c->started_ || !c->enableCalled_ || c->destroying_) continue;
     f(c);
   }
@@ -460,21 +469,29 @@ void Engine::RegisterEngineSteps() {
   AddSystem(FrameStep::Input, "input", [this] { input_.BeginFrame(); });
   AddSystem(FrameStep::Input, "event system", [this] { events_->Process(); });
   AddSystem(FrameStep::Fixed, "FixedUpdate", [this] {
-    ForEachBehaviour([](Component* c) { Guarded(c->GetClass().name, "FixedUpdate", [c] { c->FixedUpdate(); }); });
+    ForEachBehaviour(fixedUpdaters_, [](Component* c) {
+      Guarded(c->GetClass().name, "FixedUpdate", [c] { c->FixedUpdate(); });
+    });
   });
   AddSystem(FrameStep::Update, "Update", [this] {
-    ForEachBehaviour([](Component* c) { Guarded(c->GetClass().name, "Update", [c] { c->Update(); }); });
+    ForEachBehaviour(updaters_, [](Component* c) {
+      Guarded(c->GetClass().name, "Update", [c] { c->Update(); });
+    });
   });
   AddSystem(FrameStep::Sequences, "sequences", [this] { sequences_.Tick(); });
   AddSystem(FrameStep::Sequences, "tweens", [this] { tweens_.Update(time_.deltaTime, time_.unscaledDeltaTime); });
   AddSystem(FrameStep::LateUpdate, "LateUpdate", [this] {
-    ForEachBehaviour([](Component* c) { Guarded(c->GetClass().name, "LateUpdate", [c] { c->LateUpdate(); }); });
+    ForEachBehaviour(lateUpdaters_, [](Component* c) {
+      Guarded(c->GetClass().name, "LateUpdate", [c] { c->LateUpdate(); });
+    });
   });
   AddSystem(FrameStep::Draw, "OnGUI", [this] {
     Vec2 mp = input_.mousePosition();
     gui_->BeginFrame({mp.x, static_cast<float>(screen_.height) - mp.y}, input_.GetMouseButton(0),
                      input_.GetMouseButtonUp(0));
-    ForEachBehaviour([](Component* c) { Guarded(c->GetClass().name, "OnGUI", [c] { c->OnGUI(); }); });
+    ForEachBehaviour(guiDrawers_, [](Component* c) {
+      Guarded(c->GetClass().name, "OnGUI", [c] { c->OnGUI(); });
+    });
   });
 }
 
@@ -520,10 +537,12 @@ void Engine::Frame(double realDt) {
     systems_.Run(step);
 
   ProcessDestroys();
-  if (behavioursDirty_) {
-    std::erase(behaviours_, nullptr);
-    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
-    behavioursDirty_ = false;
+  for (size_t s = 0; s < stepLists_.size(); ++s) {
+    StepList& list = *stepLists_[s];
+    if (!list.dirty) continue;
+    std::erase(list.items, nullptr);
+    for (size_t i = 0; i < list.items.size(); ++i) list.items[i]->stepSlots_[s] = static_cast<uint32_t>(i);
+    list.dirty = false;
   }
   audio_->Advance(dt);
   input_.EndFrame();

@@ -1,6 +1,7 @@
 // The engine: objects, scenes, time, the frame loop and the services the
 // game reaches through it. One engine exists at a time; Engine::Get() finds it.
 #pragma once
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -179,7 +180,13 @@ class Engine {
   void DestroyComponentNow(Component* c);
   void Register(Component* c);
   void Unregister(Component* c);
-  template <class F> void ForEachBehaviour(F&& f);
+  // The behaviours whose class overrides a step, in creation order; null
+  // where one was removed, until the frame's end sweeps them out.
+  struct StepList {
+    std::vector<Component*> items;
+    bool dirty = false;
+  };
+  template <class F> void ForEachBehaviour(StepList& list, F&& f);
   void AddRoot(Transform* t) { roots_.push_back(t); }
   void RemoveRoot(Transform* t);
   void SetRootIndex(Transform* t, int i);
@@ -195,11 +202,11 @@ class Engine {
   double fixedAccumulator_ = 0;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Transform*> roots_;
-  std::vector<Component*> behaviours_;   // creation order; null when removed
+  StepList fixedUpdaters_, updaters_, lateUpdaters_, guiDrawers_;
+  std::array<StepList*, 4> stepLists_{&fixedUpdaters_, &updaters_, &lateUpdaters_, &guiDrawers_};  // bit order
   int holdAwake_ = 0;
   std::vector<Component*> heldAwake_;
   std::vector<Component*> pendingStart_;
-  bool behavioursDirty_ = false;
   struct DelayedDestroy { std::shared_ptr<Life> life; Object* target; double at; };
   std::vector<DelayedDestroy> delayed_;
   std::vector<GameObject*> destroyQueue_;

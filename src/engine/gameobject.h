@@ -16,6 +16,9 @@ class Task;
 // A behaviour attached to a game object. Lifecycle, in order: Awake when
 // created (or first activated), OnEnable, Start before its first frame,
 // then Update / FixedUpdate / LateUpdate each frame, OnDisable, OnDestroy.
+// The frame calls only the steps the class overrides, as its RACER_CLASS /
+// RACER_REGISTER pair shows them: a subclass overriding a step must name
+// itself with those too.
 class Component : public Object {
  public:
   static const ClassInfo& StaticClass();
@@ -58,7 +61,7 @@ class Component : public Object {
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable in effect (no OnDisable since)
   bool destroying_ = false;
-  size_t slot_ = 0;  // index in the engine's behaviour list
+  uint32_t stepSlots_[4] = {};  // index in each of the engine's step lists it is in
 };
 
 class GameObject : public Object {

@@ -145,10 +145,22 @@ struct MethodInfo {
 
 class Component;
 
+// The per-frame steps a component class overrides. Behaviours are called
+// only in the steps their class has; a class the engine cannot see into
+// takes part in all of them.
+enum ComponentSteps : uint8_t {
+  kFixedUpdateStep = 1,
+  kUpdateStep = 2,
+  kLateUpdateStep = 4,
+  kOnGUIStep = 8,
+  kAllComponentSteps = 15,
+};
+
 class ClassInfo {
  public:
   std::string name;
   const ClassInfo* base = nullptr;
+  uint8_t steps = kAllComponentSteps;
   std::function<Component*()> factory;  // set for concrete component classes
   std::function<Object*()> instance;    // process-wide singletons outside scenes
   std::vector<FieldInfo> fields;
@@ -181,6 +193,26 @@ template <class T> struct IsVector : std::false_type {};
 template <class T> struct IsVector<std::vector<T>> : std::true_type { using Elem = T; };
 template <class T> struct IsFunction : std::false_type {};
 template <class S> struct IsFunction<std::function<S>> : std::true_type {};
+
+// True unless C's step is Component's empty one. A step that cannot be
+// named from here (private, overloaded) counts as overridden.
+template <class P>
+constexpr bool NotComponents(P) {
+  return !std::is_same_v<P, void (Component::*)()>;
+}
+template <class C>
+uint8_t OverriddenSteps() {
+  uint8_t s = 0;
+  if constexpr (requires { &C::FixedUpdate; }) s |= NotComponents(&C::FixedUpdate) ? kFixedUpdateStep : 0;
+  else s |= kFixedUpdateStep;
+  if constexpr (requires { &C::Update; }) s |= NotComponents(&C::Update) ? kUpdateStep : 0;
+  else s |= kUpdateStep;
+  if constexpr (requires { &C::LateUpdate; }) s |= NotComponents(&C::LateUpdate) ? kLateUpdateStep : 0;
+  else s |= kLateUpdateStep;
+  if constexpr (requires { &C::OnGUI; }) s |= NotComponents(&C::OnGUI) ? kOnGUIStep : 0;
+  else s |= kOnGUIStep;
+  return s;
+}
 
 template <class T>
 const RefOps* RefOpsFor() {
@@ -293,6 +325,7 @@ ClassInfo BuildClass(const char* name, const ClassInfo* base, F&& describe) {
   if constexpr (std::is_base_of_v<Component, C> && !std::is_abstract_v<C> &&
                 std::is_default_constructible_v<C>)
     info.factory = [] { return static_cast<Component*>(new C()); };
+  if constexpr (std::is_base_of_v<Component, C>) info.steps = detail::OverriddenSteps<C>();
   ClassBuilder<C> b(info);
   describe(b);
   return info;

@@ -157,6 +157,69 @@ TEST_F(FrameOrderTest, FailingSystemLogsItsNameAndTheFrameGoesOn) {
   EXPECT_EQ(Count("next"), 2);
 }
 
+// ---- which steps a class takes part in ----
+
+class LateOnly : public Component {
+  RACER_CLASS(LateOnly, Component)
+  void LateUpdate() override { g_trace.push_back("LateOnly.LateUpdate"); }
+};
+RACER_REGISTER(LateOnly)
+
+// Update comes from its base, LateUpdate from itself.
+class InheritsUpdate : public Stepper {
+  RACER_CLASS(InheritsUpdate, Stepper)
+  void LateUpdate() override { g_trace.push_back("InheritsUpdate.LateUpdate"); }
+};
+RACER_REGISTER(InheritsUpdate)
+
+// A step declared out of the engine's sight still runs.
+class PrivateUpdate : public Component {
+  RACER_CLASS(PrivateUpdate, Component)
+ private:
+  void Update() override { g_trace.push_back("PrivateUpdate.Update"); }
+};
+RACER_REGISTER(PrivateUpdate)
+
+TEST_F(FrameOrderTest, ClassesTakePartInTheStepsTheyOrTheirBasesOverride) {
+  EXPECT_EQ(LateOnly::StaticClass().steps, kLateUpdateStep);
+  EXPECT_EQ(InheritsUpdate::StaticClass().steps, kAllComponentSteps);
+  EXPECT_EQ(PrivateUpdate::StaticClass().steps & kUpdateStep, kUpdateStep);
+  EXPECT_EQ(Transform::StaticClass().steps & kUpdateStep, kUpdateStep);  // not built from a table: all
+
+  engine().CreateObject("L")->AddComponent<LateOnly>();
+  engine().CreateObject("I")->AddComponent<InheritsUpdate>();
+  engine().CreateObject("P")->AddComponent<PrivateUpdate>();
+  RunFrames(1);
+  EXPECT_EQ(Count("LateOnly.LateUpdate"), 1);
+  EXPECT_EQ(Count("Update"), 1);  // InheritsUpdate through Stepper
+  EXPECT_EQ(Count("InheritsUpdate.LateUpdate"), 1);
+  EXPECT_EQ(Count("PrivateUpdate.Update"), 1);
+}
+
+TEST_F(FrameOrderTest, RemovedBehavioursLeaveEveryStepTheyWereIn) {
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 4; ++i) {
+    objects.push_back(engine().CreateObject("S" + std::to_string(i)));
+    objects.back()->AddComponent<Stepper>();
+  }
+  RunFrames(1);
+  engine().Destroy(objects[1]);
+  engine().DestroyImmediate(objects[2]->GetComponent<Stepper>());
+  RunFrames(1);  // the destroy lands at this frame's end
+  g_trace.clear();
+  RunFrames(1);
+  EXPECT_EQ(Count("Update"), 2);
+  EXPECT_EQ(Count("LateUpdate"), 2);
+  EXPECT_EQ(Count("OnGUI"), 2);
+  // The lists stay in step after the sweep: a new one joins at the end.
+  engine().CreateObject("S4")->AddComponent<Stepper>();
+  engine().Destroy(objects[0]);
+  RunFrames(2);
+  g_trace.clear();
+  RunFrames(1);
+  EXPECT_EQ(Count("Update"), 2);
+}
+
 // ---- facilities ----
 
 struct Registry {
