@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "animation/animator_controller.h"
+#include "render.h"
 #include "resources.h"
 
 namespace racer {
@@ -79,6 +81,67 @@ Object* ResolveRef(const json& v, const RefOps& ops, const RefResolver& r, std::
   if (!o) error = "\"" + path + "\" has no " + ops.target().name;
   return o;
 }
+// A named material ("materials/CarBody") or one described in place:
+// {"shader": "Racer/CarPaint", "name": "...", "color": ..., "renderQueue": 3000,
+//  "properties": {"_Glossiness": 0.9, "_ReflectionColor": "#333333", "_MainTex": "UI/Sprites/x"}}.
+MaterialPtr ParseMaterial(const json& v, const RefResolver& r, std::string& error) {
+  if (v.is_string()) {
+    MaterialPtr m = Material::Find(v.get<std::string>());
+    if (!m) error = "no material \"" + v.get<std::string>() + "\"";
+    return m;
+  }
+  if (!v.is_object()) {
+    error = "expected a material name or {\"shader\": ..., \"color\": ...}";
+    return nullptr;
+  }
+  std::string shader = "Racer/Standard";
+  if (v.contains("shader")) {
+    if (!v["shader"].is_string()) return error = "shader: expected a shader name", nullptr;
+    shader = v["shader"].get<std::string>();
+  }
+  if (!Shader::Find(shader)) return error = "no shader \"" + shader + "\"", nullptr;
+  auto m = Material::Create(shader, v.contains("name") && v["name"].is_string() ? v["name"].get<std::string>() : "");
+  for (auto& [key, value] : v.items()) {
+    if (key == "shader" || key == "name" || key == "properties") continue;
+    if (key == "color") {
+      Color c;
+      if (!ParseColor(value, c)) return error = "color: expected [r, g, b, a] or \"#rrggbb\"", nullptr;
+      m->SetColor(c);
+    } else if (key == "renderQueue") {
+      int32_t q;
+      if (!ParseInt(value, q)) return error = "renderQueue: expected an integer", nullptr;
+      m->SetRenderQueue(q);
+    } else {
+      return error = "unknown material key \"" + key + "\" (shader, name, color, renderQueue, properties)", nullptr;
+    }
+  }
+  if (v.contains("properties")) {
+    const json& props = v["properties"];
+    if (!props.is_object()) return error = "properties: expected {\"_Name\": value}", nullptr;
+    for (auto& [key, value] : props.items()) {
+      Color c;
+      if (value.is_number()) {
+        m->SetFloat(key, value.get<float>());
+      } else if (value.is_string() && !value.get<std::string>().empty() && value.get<std::string>()[0] != '#') {
+        SpritePtr s = r.resources ? r.resources->LoadSprite(value.get<std::string>()) : nullptr;
+        if (!s) return error = "properties." + key + ": no picture \"" + value.get<std::string>() + "\"", nullptr;
+        m->SetTexture(key, s->texture);
+      } else if (ParseColor(value, c)) {
+        m->SetColor(key, c);
+      } else {
+        return error = "properties." + key + ": expected a number, a colour or a picture path", nullptr;
+      }
+    }
+  }
+  return m;
+}
+
+json MaterialJson(const MaterialPtr& m) {
+  if (!m) return nullptr;
+  if (!m->name.empty()) return m->name;
+  return json{{"shader", m->shader() ? m->shader()->name : ""}};
+}
+
 }  // namespace
 
 Object* RefTargetFor(GameObject* go, const ClassInfo& target) {
@@ -132,6 +195,16 @@ json ReadField(Object* o, const FieldInfo& f) {
       return a;
     }
     case FieldKind::Callback: return f.callbackSet(p) ? "set" : json(nullptr);
+    case FieldKind::Material: return MaterialJson(*static_cast<MaterialPtr*>(p));
+    case FieldKind::MaterialList: {
+      json a = json::array();
+      for (auto& m : *static_cast<std::vector<MaterialPtr>*>(p)) a.push_back(MaterialJson(m));
+      return a;
+    }
+    case FieldKind::Controller: {
+      auto& c = *static_cast<AnimatorControllerPtr*>(p);
+      return c ? json(c->name) : json(nullptr);
+    }
   }
   return nullptr;
 }
@@ -283,6 +356,43 @@ bool WriteField(Object* o, const FieldInfo& f, const json& v, const RefResolver&
     case FieldKind::Callback:
       error = "callbacks are set in code";
       return false;
+    case FieldKind::Material:
+    case FieldKind::MaterialList: {
+      auto load = [&](const json& e, MaterialPtr& out) {
+        if (e.is_null()) { out = nullptr; return true; }
+        out = ParseMaterial(e, r, error);
+        return out != nullptr;
+      };
+      if (f.kind == FieldKind::Material) {
+        MaterialPtr m;
+        if (!load(v, m)) return false;
+        *static_cast<MaterialPtr*>(p) = std::move(m);
+        return true;
+      }
+      if (!v.is_array()) return fail("a list of materials");
+      std::vector<MaterialPtr> out(v.size());
+      for (size_t i = 0; i < v.size(); ++i)
+        if (!load(v[i], out[i])) {
+          error = "item " + std::to_string(i) + ": " + error;
+          return false;
+        }
+      *static_cast<std::vector<MaterialPtr>*>(p) = std::move(out);
+      return true;
+    }
+    case FieldKind::Controller: {
+      if (v.is_null()) {
+        *static_cast<AnimatorControllerPtr*>(p) = nullptr;
+        return true;
+      }
+      if (!v.is_string()) return fail("an animator controller path (\"Animation/Name\")");
+      AnimatorControllerPtr c = AnimatorController::Load(v.get<std::string>());
+      if (!c) {
+        error = "no animator controller \"" + v.get<std::string>() + "\"";
+        return false;
+      }
+      *static_cast<AnimatorControllerPtr*>(p) = std::move(c);
+      return true;
+    }
   }
   return false;
 }

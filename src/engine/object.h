@@ -25,6 +25,10 @@ struct Sprite;
 struct AudioClip;
 using SpritePtr = std::shared_ptr<Sprite>;
 using ClipPtr = std::shared_ptr<AudioClip>;
+class Material;
+class AnimatorController;
+using MaterialPtr = std::shared_ptr<Material>;
+using AnimatorControllerPtr = std::shared_ptr<AnimatorController>;
 
 // Raised by game code for a failure that ends the current handler: a missing
 // target, a failed host call, a value that cannot be converted. The engine's
@@ -115,7 +119,7 @@ struct EnumTraits;  // specialise with: static const EnumInfo& Info();
 enum class FieldKind {
   Int, Float, Bool, String, Vec2, Vec3, Color, Enum,
   Ref, RefList, StringList, IntList, FloatList,
-  Sprite, SpriteList, Clip, ClipList, Callback
+  Sprite, SpriteList, Clip, ClipList, Callback, Material, MaterialList, Controller
 };
 
 struct RefOps {
@@ -247,6 +251,8 @@ void Describe(FieldInfo& f) {
     f.refOps = RefOpsFor<typename IsRef<T>::Target>();
   } else if constexpr (std::is_same_v<T, SpritePtr>) f.kind = FieldKind::Sprite;
   else if constexpr (std::is_same_v<T, ClipPtr>) f.kind = FieldKind::Clip;
+  else if constexpr (std::is_same_v<T, MaterialPtr>) f.kind = FieldKind::Material;
+  else if constexpr (std::is_same_v<T, AnimatorControllerPtr>) f.kind = FieldKind::Controller;
   else if constexpr (IsFunction<T>::value) {
     f.kind = FieldKind::Callback;
     f.callbackSet = [](void* p) { return static_cast<bool>(*static_cast<T*>(p)); };
@@ -260,6 +266,7 @@ void Describe(FieldInfo& f) {
     else if constexpr (std::is_same_v<E, float>) f.kind = FieldKind::FloatList;
     else if constexpr (std::is_same_v<E, SpritePtr>) f.kind = FieldKind::SpriteList;
     else if constexpr (std::is_same_v<E, ClipPtr>) f.kind = FieldKind::ClipList;
+    else if constexpr (std::is_same_v<E, MaterialPtr>) f.kind = FieldKind::MaterialList;
     else if constexpr (IsFunction<E>::value) {
       // A queue of callbacks reads as set while anything waits in it.
       f.kind = FieldKind::Callback;
