@@ -29,13 +29,10 @@ class AnimationTest : public World {
   static AnimatorControllerPtr Parse(const char* text) {
     return AnimatorController::FromJson(json::parse(text), "test.json");
   }
-  // Frames of 0.1 s, the frame's animation step included.
+  // Frames of 0.1 s.
   void Frames(int n) {
     dt = 0.1;
-    for (int i = 0; i < n; ++i) {
-      RunFrames(1);
-      Animator::StepAll(engine().time().deltaTime, engine().time().unscaledDeltaTime);
-    }
+    RunFrames(n);
   }
   float PanelY() const { return panel->transform()->localEulerAngles().y; }
   GameObject* panel = nullptr;

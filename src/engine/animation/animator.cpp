@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 
 namespace racer {
@@ -21,6 +22,14 @@ unsigned BitOf(AnimProperty p) {
   }
   return 0;
 }
+// Plugs the animators into the frame's animation step, once per engine.
+struct AnimationStep {
+  explicit AnimationStep(Engine& e) {
+    e.AddSystem(FrameStep::Animation, "animation", [&e] {
+      Animator::StepAll(e.time().deltaTime, e.time().unscaledDeltaTime);
+    });
+  }
+};
 std::vector<Animator*>& Registry() {
   static std::vector<Animator*> all;
   return all;
@@ -40,7 +49,10 @@ bool AnimatorStateInfo::IsName(std::string_view n) const {
   return n == name;
 }
 
-Animator::Animator() { Registry().push_back(this); }
+Animator::Animator() {
+  Registry().push_back(this);
+  if (Engine::Exists()) Engine::Get().Facility<AnimationStep>();
+}
 Animator::~Animator() { std::erase(Registry(), this); }
 const std::vector<Animator*>& Animator::All() { return Registry(); }
 

@@ -76,7 +76,8 @@ class Animator : public Component {
 
   // Every animator in existence, in creation order.
   static const std::vector<Animator*>& All();
-  // The frame's animation step: every enabled animator in an active object.
+  // The frame's animation step (registered by the first animator of an
+  // engine): every enabled animator in an active object.
   static void StepAll(float scaledDt, float unscaledDt);
 
  private:
