@@ -4,6 +4,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "bridge/client_ide.h"
 #include "engine/engine.h"
 #include "engine/fieldio.h"
 #include "engine/log.h"

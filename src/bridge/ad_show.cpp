@@ -1,9 +1,9 @@
 #include "bridge/ad_show.h"
 
 #include "bridge/client_ide.h"
+#include "bridge/current_language.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "shell/language.h"
 
 namespace racer {
 
@@ -40,7 +40,7 @@ void AdShow::AdAlert(const std::string& ch, const std::string& en) {
 }
 
 std::string AdShow::AdFanYi(const std::string& chinese, const std::string& english) {
-  return LanguageManager::mLanguage == Language::Chinese ? chinese : english;
+  return g_currentLanguage == Language::Chinese ? chinese : english;
 }
 
 void AdShow::AdQuitFrom(std::function<void()> action, std::function<void()> hostQuits) {

@@ -140,6 +140,10 @@ void Control(const std::string& name, F&& callback) {
 }
 }  // namespace ClientIdeSystem
 
+// The object that receives host messages; the game and the host address it by
+// this name.
+inline constexpr const char* kReceiverObject = "ClientIdeMessage";
+
 // The receiver component (its object is named kReceiverObject).
 class ClientIdeMessage : public Component {
   RACER_CLASS(ClientIdeMessage, Component)

@@ -1,6 +1,7 @@
 #include "device.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -186,6 +187,22 @@ std::string SystemLanguageFromEnvironment() {
     if (!first.empty() && !IsCLocale(first)) return first;
   }
   return "en";
+}
+
+// Platforms spell the system language in many ways: "zh_CN.UTF-8",
+// "zh-Hant-TW", "zh_TW", "zh:en_US", "Chinese", "ChineseTraditional",
+// "Chinese (Simplified)_China.936", ISO 639-2 "zho"/"chi". All are Chinese.
+bool IsChineseSystemLanguage(const std::string& platformSpelling) {
+  std::string s;
+  for (char ch : platformSpelling) s += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  size_t start = s.find_first_not_of(" \t");
+  if (start == std::string::npos) return false;
+  s.erase(0, start);
+  if (s.rfind("chinese", 0) == 0) return true;
+  size_t end = s.find_first_of("_-.@: ");
+  std::string tag = s.substr(0, end);
+  static const char* const kChinese[] = {"zh", "zho", "chi", "cmn", "yue"};
+  return std::any_of(std::begin(kChinese), std::end(kChinese), [&](const char* c) { return tag == c; });
 }
 
 }  // namespace racer

@@ -76,5 +76,8 @@ class Random {
 // The device's system language as the platform spells it ("zh_CN.UTF-8",
 // "zh-Hant", "fr_FR", ...): from LC_ALL, LC_MESSAGES, LANG, LANGUAGE.
 std::string SystemLanguageFromEnvironment();
+// Whether a platform's spelling of the system language means Chinese
+// (Simplified or Traditional): "zh_CN.UTF-8", "zh-Hant-TW", "Chinese", "zho"...
+bool IsChineseSystemLanguage(const std::string& platformSpelling);
 
 }  // namespace racer

@@ -7,11 +7,8 @@
 
 namespace racer {
 
-// The object that receives host messages; both sides address it by this name.
-inline constexpr const char* kReceiverObject = "ClientIdeMessage";
-
 struct HostMessage {
-  std::string object;  // receiver object name
+  std::string object;  // the receiving object's name (the game chooses it)
   std::string method;
   std::string arg;
 };

@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "bridge/client_ide.h"
+#include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/resources.h"
-#include "shell/language.h"
 
 namespace racer {
 
@@ -40,7 +40,7 @@ const std::set<std::string>& LoggedOnly() {
 DesktopHost::DesktopHost(Engine& engine, DesktopSettings settings, std::unique_ptr<HostScreens> screens)
     : engine_(engine), settings_(std::move(settings)), screens_(std::move(screens)) {
   if (!screens_) screens_ = std::make_unique<HeadlessScreens>(settings_.videoSeconds, settings_.headlessWatched);
-  chinese_ = LanguageManager::IsChineseSystemLanguage(engine_.systemLanguage());
+  chinese_ = IsChineseSystemLanguage(engine_.systemLanguage());
 }
 
 void DesktopHost::SetScreens(std::unique_ptr<HostScreens> screens) {

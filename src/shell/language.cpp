@@ -1,36 +1,20 @@
 #include "shell/language.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/ui.h"
 
 namespace racer {
 
-Language LanguageManager::mLanguage = Language::English;
+Language& LanguageManager::mLanguage = g_currentLanguage;
 bool LanguageManager::isLoad = false;
 
 namespace {
 int g_sceneListener = 0;
 }  // namespace
-
-// Platforms spell the system language in many ways: "zh_CN.UTF-8",
-// "zh-Hant-TW", "zh_TW", "zh:en_US", "Chinese", "ChineseTraditional",
-// "Chinese (Simplified)_China.936", ISO 639-2 "zho"/"chi". All are Chinese.
-bool LanguageManager::IsChineseSystemLanguage(const std::string& platformSpelling) {
-  std::string s;
-  for (char ch : platformSpelling) s += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  size_t start = s.find_first_not_of(" \t");
-  if (start == std::string::npos) return false;
-  s.erase(0, start);
-  if (s.rfind("chinese", 0) == 0) return true;
-  size_t end = s.find_first_of("_-.@: ");
-  std::string tag = s.substr(0, end);
-  static const char* const kChinese[] = {"zh", "zho", "chi", "cmn", "yue"};
-  return std::any_of(std::begin(kChinese), std::end(kChinese), [&](const char* c) { return tag == c; });
-}
 
 void LanguageManager::Awake() {
   static const bool hooked = (Engine::AtEngineEnd([] {

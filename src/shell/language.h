@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "bridge/current_language.h"
 #include "engine/gameobject.h"
 #include "engine/resources.h"
 
@@ -11,12 +12,9 @@ namespace racer {
 class Text;
 class Image;
 
-enum class Language : int32_t { English = 0, Chinese = 1 };
-RACER_ENUM(Language, {{0, "English"}, {1, "Chinese"}})
-
 class LanguageManager : public Component {
   RACER_CLASS(LanguageManager, Component)
-  static Language mLanguage;
+  static Language& mLanguage;  // the bridge's g_currentLanguage, under the name templates know
   static bool isLoad;
   Language initLanguage = Language::Chinese;
 
@@ -24,7 +22,6 @@ class LanguageManager : public Component {
   void OnDestroy() override;
   // Shows the current language on every localised text and picture.
   static void ChangLanguge();
-  static bool IsChineseSystemLanguage(const std::string& platformSpelling);
 
  private:
   bool holdsRole_ = false;

@@ -34,15 +34,6 @@ class LanguageTest : public World {
   std::string Shown(LanguageTextComponent* t) { return t->GetComponent<Text>()->text; }
 };
 
-TEST_F(LanguageTest, ChineseForEveryChineseSpellingOfTheSystemLanguage) {
-  for (const char* s : {"zh", "zh_CN.UTF-8", "zh-Hans", "zh-Hant", "zh-Hant-TW", "zh_TW.Big5", "zh-HK", "ZH_cn",
-                        "zh:en_US", "Chinese", "ChineseSimplified", "ChineseTraditional",
-                        "Chinese (Simplified)_China.936", "zho", "chi"})
-    EXPECT_TRUE(LanguageManager::IsChineseSystemLanguage(s)) << s;
-  for (const char* s : {"", "C", "C.UTF-8", "POSIX", "en_US.UTF-8", "fr_FR", "ja_JP", "zu_ZA", "zha", "zhx", "hz"})
-    EXPECT_FALSE(LanguageManager::IsChineseSystemLanguage(s)) << s;
-}
-
 TEST_F(LanguageTest, ChooserFollowsTheSystemLanguageOnceTheManagerExists) {
   for (auto [lang, expected] : {std::pair{"zh-Hant-TW", "开始"}, {"fr_FR.UTF-8", "Start"}}) {
     SCOPED_TRACE(lang);

@@ -185,6 +185,15 @@ TEST(RandomTest, FloatRangeStaysWithinBothEnds) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(a.Range(0, 1000000), b.Range(0, 1000000));
 }
 
+TEST(SystemLanguageTest, ChineseForEveryChineseSpellingOfTheSystemLanguage) {
+  for (const char* s : {"zh", "zh_CN.UTF-8", "zh-Hans", "zh-Hant", "zh-Hant-TW", "zh_TW.Big5", "zh-HK", "ZH_cn",
+                        "zh:en_US", "Chinese", "ChineseSimplified", "ChineseTraditional",
+                        "Chinese (Simplified)_China.936", "zho", "chi"})
+    EXPECT_TRUE(IsChineseSystemLanguage(s)) << s;
+  for (const char* s : {"", "C", "C.UTF-8", "POSIX", "en_US.UTF-8", "fr_FR", "ja_JP", "zu_ZA", "zha", "zhx", "hz"})
+    EXPECT_FALSE(IsChineseSystemLanguage(s)) << s;
+}
+
 TEST(SystemLanguageTest, ReadsTheEnvironmentInOrder) {
   const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
   std::optional<std::string> saved[4];

@@ -187,13 +187,13 @@ TEST_F(EngineTest, FailingFrameStepEndsOnlyItself) {
 }
 
 TEST_F(EngineTest, HostMessagesGoToTheNamedObjectBetweenFrames) {
-  GameObject* go = engine().CreateObject(kReceiverObject);
+  GameObject* go = engine().CreateObject("Receiver");
   auto* rx = go->AddComponent<Pinger>();
-  engine().PostMessage({kReceiverObject, "onPing", "hello"});
+  engine().PostMessage({"Receiver", "onPing", "hello"});
   EXPECT_EQ(rx->got, "");  // delivered at the next frame, not at once
   RunFrames(1);
   EXPECT_EQ(rx->got, "hello");
-  engine().PostMessage({kReceiverObject, "noSuchMethod", "x"});
+  engine().PostMessage({"Receiver", "noSuchMethod", "x"});
   RunFrames(1);
   EXPECT_TRUE(Logged("has no receiver for it", true));
   engine().PostMessage({"Nobody", "m", ""});

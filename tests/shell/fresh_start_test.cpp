@@ -2,6 +2,7 @@
 // panel, then the menu about a second later, and the host calls on the way.
 #include <gtest/gtest.h>
 
+#include "bridge/client_ide.h"
 #include "shell_world.h"
 
 namespace racer {

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "app/automation.h"
+#include "bridge/client_ide.h"
 #include "content/build.h"
 #include "engine/log.h"
 
