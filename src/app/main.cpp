@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
 
   EngineConfig cfg;
   cfg.headless = opt.headless;
+  cfg.debugButtons = opt.debugButtons;
   cfg.dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
   std::error_code ec;
   std::filesystem::create_directories(cfg.dataDir, ec);

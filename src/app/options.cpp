@@ -9,7 +9,7 @@ const char* UsageText() {
   return "usage: racer [--headless] [--automation] [--host client|desktop] [--data-dir DIR]\n"
          "             [--lang en|zh|LOCALE] [--seed N] [--clock 2026-12-23T10:00:00] [--dt SECONDS]\n"
          "             [--screenshot FILE --after SECONDS] [--fullscreen] [--size WxH]\n"
-         "             [--host-settings FILE]\n";
+         "             [--host-settings FILE] [--debug-buttons]\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -27,6 +27,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     if (a == "--headless") o.headless = true;
     else if (a == "--automation") o.automation = true;
     else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--debug-buttons") o.debugButtons = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--host") {
       if (!value(o.host)) return false;

@@ -18,6 +18,7 @@ struct Options {
   std::string screenshot;
   double after = 1.0;
   bool fullscreen = false;
+  bool debugButtons = false;  // the menu's hidden developer button
   int width = 1280, height = 720;
   std::string hostSettings;  // desktop host settings file
   bool help = false;

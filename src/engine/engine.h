@@ -57,6 +57,7 @@ struct EngineConfig {
   uint64_t seed = 1;
   std::shared_ptr<ClockSource> clock;  // null: system clock
   bool headless = true;
+  bool debugButtons = false;  // developer shortcuts in the interface, off for players
 };
 
 class Engine {

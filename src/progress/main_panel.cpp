@@ -83,6 +83,8 @@ void MainPanel::Init() {
   });
   ShowsPanel<DrawPanel>(turnBtn);
   ShowsPanel<GirdPanel>(girdBtn);
+  // A developer's shortcut under the logo; players never meet it.
+  SetShown(debugBtn.get(), engine.config().debugButtons);
   OnClick(debugBtn, [] { UIManager::Instance().ShowPanel<GirdPanel>(); });
   ShowsPanel<StorePanel>(storeBtn);
 

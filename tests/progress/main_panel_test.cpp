@@ -164,12 +164,33 @@ INSTANTIATE_TEST_SUITE_P(
     Menu, MainPanelButtons,
     ::testing::Values(ButtonCase{"coinsBtn", "GetCoinsPanel", "", true}, ButtonCase{"brawnBtn", "BrawnPanel", "", true},
                       ButtonCase{"signBtn", "SignPanel", "", true}, ButtonCase{"turnBtn", "DrawPanel", "", true},
-                      ButtonCase{"girdBtn", "GirdPanel", "", true}, ButtonCase{"debugBtn", "GirdPanel", "", false},
+                      ButtonCase{"girdBtn", "GirdPanel", "", true},
                       ButtonCase{"settingBtn", "SettingPanel", "", true},
                       ButtonCase{"storeBtn", "StorePanel", "", true},
                       ButtonCase{"privacyBtn", "", "YinSiZhengCe", true},
                       ButtonCase{"moveBtn", "", "ADShowMoreExciting", true}),
     [](const auto& info) { return std::string(info.param.button); });
+
+// The hidden button over the logo is a developer's shortcut: a player's
+// game does not have it; --debug-buttons brings it back.
+TEST_F(MainPanelTest, DebugButtonOnlyForDevelopers) {
+  Open<MainPanel>();
+  ASSERT_TRUE(main()->debugBtn);
+  EXPECT_FALSE(main()->debugBtn->gameObject()->activeInHierarchy());
+  Tap("MainPanel.debugBtn");  // where it would be: the logo, which takes no tap
+  RunFrames(1);
+  EXPECT_EQ(ui().GetPanel("GirdPanel"), nullptr);
+
+  WorldOptions developer;
+  developer.debugButtons = true;
+  Boot(developer);
+  SetUpShell();
+  Open<MainPanel>();
+  int before = Sounds();
+  ASSERT_TRUE(Tap("MainPanel.debugBtn"));
+  EXPECT_NE(ui().GetPanel("GirdPanel"), nullptr);
+  EXPECT_EQ(Sounds(), before) << "the shortcut is silent";
+}
 
 TEST_F(MainPanelTest, WithoutAGarageTheGarageButtonKeepsTheMenu) {
   Open<MainPanel>();

@@ -3,6 +3,7 @@
 #include "progress/sign_panel.h"
 
 #include "progress_world.h"
+#include "support/screen_rect.h"
 
 namespace racer {
 namespace {
@@ -146,6 +147,31 @@ TEST_F(CheckIn, RewardTableAndItsDefault) {
   for (int i = 0; i < 7; ++i) EXPECT_EQ(SignPanel::RewardOf(i), expect[i]);
   EXPECT_EQ(SignPanel::RewardOf(7), 200);
   EXPECT_EQ(SignPanel::RewardOf(-1), 200);
+}
+
+// The close button sits in the card's corner, clear of every day's card and
+// of the highlight that marks today, on wide and narrow screens alike.
+TEST_F(CheckIn, CloseButtonCoversNoDay) {
+  for (auto [w, h] : {std::pair{1920, 1080}, {1280, 720}, {2400, 1080}, {1024, 768}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    engine().screen().width = w;
+    engine().screen().height = h;
+    Open<SignPanel>();
+    RunSeconds(0.6);  // the opening animation scales the card
+    ASSERT_TRUE(sign()->closeBtn);
+    Rect close = ScreenRect(sign()->closeBtn->gameObject());
+    ASSERT_GT(close.width, 0);
+    for (int i = 0; i < 7; ++i) {
+      GameObject* day = sign()->checkInButtons[i].get();
+      ASSERT_NE(day, nullptr);
+      Rect card = ScreenRect(day);
+      Rect today = ScreenRect(day->transform()->Find("Sign")->gameObject());
+      EXPECT_FALSE(Overlap(close, card)) << "day " << i + 1 << ": close " << close << ", card " << card;
+      EXPECT_FALSE(Overlap(close, today)) << "day " << i + 1 << ": close " << close << ", highlight " << today;
+    }
+    ui().HidePanel<SignPanel>();
+    ASSERT_TRUE(GoneAfterFade<SignPanel>());
+  }
 }
 
 }  // namespace

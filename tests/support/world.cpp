@@ -30,6 +30,7 @@ void World::Boot(const WorldOptions& o) {
   cfg.language = o.language;
   cfg.seed = o.seed;
   cfg.clock = clock_;
+  cfg.debugButtons = o.debugButtons;
   engine_ = std::make_unique<Engine>(cfg);
   auto host = std::make_unique<RecordingHost>();
   host_ = host.get();

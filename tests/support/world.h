@@ -21,6 +21,7 @@ struct WorldOptions {
   std::string clock = "2026-12-23T10:00:00";
   uint64_t seed = 7;
   bool persistentStore = true;  // a file in a temporary folder (false: in memory)
+  bool debugButtons = false;
 };
 
 class World : public ::testing::Test {
