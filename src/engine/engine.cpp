@@ -66,6 +66,7 @@ GameObject* Engine::CreateObject(const std::string& name, bool ui, Transform* pa
   if (parent) {
     go->transform_->parent_ = parent;
     parent->children_.push_back(go->transform_);
+    go->transform_->ParentChanged();
   } else {
     roots_.push_back(go->transform_);
   }

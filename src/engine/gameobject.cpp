@@ -177,23 +177,68 @@ const ClassInfo& Transform::StaticClass() {
 
 Transform::~Transform() = default;
 
-Mat4 Transform::LocalToWorld() const {
+void Transform::MarkSubtreeStale() {
+  stale_ = true;
+  ++version_;
+  for (Transform* c : children_) c->MarkWorldStale();
+}
+
+void Transform::Settle() const {
+  if (!stale_) return;
   Mat4 local = Mat4::TRS(localPosition(), localRotation_, localScale_);
-  return parent_ ? parent_->LocalToWorld() * local : local;
+  if (parent_) {
+    parent_->Settle();
+    world_ = parent_->world_ * local;
+    worldRotation_ = parent_->worldRotation_ * localRotation_;
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+  }
+  inverseStale_ = true;
+  stale_ = derivedChain_;
+}
+
+void Transform::ParentChanged() {
+  derivedChain_ = derived_ || (parent_ && parent_->derivedChain_);
+  stale_ = true;
+  ++version_;
+  for (Transform* c : children_) c->ParentChanged();
+}
+
+Mat4 Transform::LocalToWorld() const {
+  Settle();
+  return world_;
+}
+
+Mat4 Transform::WorldToLocal() const {
+  Settle();
+  if (inverseStale_) {
+    worldInverse_ = world_.AffineInverse();
+    inverseStale_ = derivedChain_;
+  }
+  return worldInverse_;
+}
+
+uint64_t Transform::worldVersion() const {
+  Settle();
+  // A derived chain cannot tell when it changed.
+  if (derivedChain_) ++version_;
+  return version_;
 }
 
 Vec3 Transform::position() const {
-  Vec3 p = localPosition();
-  return parent_ ? parent_->LocalToWorld().MultiplyPoint(p) : p;
+  Settle();
+  return {world_.at(0, 3), world_.at(1, 3), world_.at(2, 3)};
 }
 
-void Transform::SetPosition(Vec3 p) {
-  SetLocalPosition(parent_ ? parent_->LocalToWorld().AffineInverse().MultiplyPoint(p) : p);
+void Transform::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->WorldToLocal().MultiplyPoint(p) : p); }
+
+Quat Transform::rotation() const {
+  Settle();
+  return worldRotation_;
 }
 
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
-
-void Transform::SetRotation(Quat q) { localRotation_ = parent_ ? parent_->rotation().Inverse() * q : q; }
+void Transform::SetRotation(Quat q) { SetLocalRotation(parent_ ? parent_->rotation().Inverse() * q : q); }
 
 Vec3 Transform::lossyScale() const {
   Vec3 s = localScale_;
@@ -248,12 +293,13 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     eng.AddRoot(this);
     go->scene_ = scene;
   }
+  ParentChanged();
   if (keepWorld) {
     SetPosition(wp);
     SetRotation(wr);
     Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::One();
     auto div = [](float a, float b) { return std::fabs(b) > 1e-6f ? a / b : a; };
-    localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    SetLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
   }
   bool nowActive = go->activeInHierarchy();
   if (wasActive != nowActive) {
@@ -379,11 +425,12 @@ Vec3 RectTransform::localPosition() const {
 void RectTransform::SetLocalPosition(Vec3 p) {
   if (drivenBySize) {
     localPosition_ = p;
-    return;
+  } else {
+    Vec3 cur = localPosition();
+    anchoredPosition += Vec2{p.x - cur.x, p.y - cur.y};
+    anchoredZ = p.z;
   }
-  Vec3 cur = localPosition();
-  anchoredPosition += Vec2{p.x - cur.x, p.y - cur.y};
-  anchoredZ = p.z;
+  MarkWorldStale();
 }
 
 }  // namespace racer

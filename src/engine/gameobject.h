@@ -1,5 +1,6 @@
 // Game objects, components and the transform tree.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,24 +126,38 @@ class GameObject : public Object {
   int scene_ = 0;
 };
 
+// Local placement and the tree. World placements are cached: a change of a
+// local position, rotation, scale or parent marks the subtree stale, and a
+// read recomputes only the stale part of the chain above it.
 class Transform : public Component {
  public:
   static const ClassInfo& StaticClass();
   const ClassInfo& GetClass() const override { return StaticClass(); }
+  Transform() = default;
   ~Transform() override;
 
   // Local placement. RectTransform derives its local position from its anchors.
   virtual Vec3 localPosition() const { return localPosition_; }
-  virtual void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  virtual void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    MarkWorldStale();
+  }
   Quat localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quat q) { localRotation_ = q; }
+  void SetLocalRotation(Quat q) {
+    localRotation_ = q;
+    MarkWorldStale();
+  }
   Vec3 localEulerAngles() const { return localRotation_.ToEuler(); }
-  void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+  void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    MarkWorldStale();
+  }
 
   // World placement.
   Mat4 LocalToWorld() const;
+  Mat4 WorldToLocal() const;
   Vec3 position() const;
   void SetPosition(Vec3 p);
   Quat rotation() const;
@@ -153,9 +168,12 @@ class Transform : public Component {
   Vec3 right() const { return rotation() * Vec3::Right(); }
   Vec3 up() const { return rotation() * Vec3::Up(); }
   Vec3 TransformPoint(Vec3 p) const { return LocalToWorld().MultiplyPoint(p); }
-  Vec3 InverseTransformPoint(Vec3 p) const { return LocalToWorld().AffineInverse().MultiplyPoint(p); }
-  void Rotate(Vec3 eulerDeg) { localRotation_ = localRotation_ * Quat::Euler(eulerDeg); }
+  Vec3 InverseTransformPoint(Vec3 p) const { return WorldToLocal().MultiplyPoint(p); }
+  void Rotate(Vec3 eulerDeg) { SetLocalRotation(localRotation_ * Quat::Euler(eulerDeg)); }
   void LookAt(Vec3 worldTarget, Vec3 up = Vec3::Up());
+  // Changes whenever the world placement may have changed since the last
+  // read: a renderer may keep world bounds for as long as it stays the same.
+  uint64_t worldVersion() const;
 
   // Hierarchy.
   Transform* parent() const { return parent_; }
@@ -174,6 +192,16 @@ class Transform : public Component {
   std::string Path() const;  // "/Root/Child"
 
  protected:
+  // A transform whose local placement is derived from state it is not told
+  // about (anchors, the parent's rectangle, the screen) is never cached, nor
+  // is anything below it.
+  explicit Transform(bool derived) : derived_(derived), derivedChain_(derived) {}
+  // Marks this transform and everything below it stale (a stale one's
+  // subtree is stale already).
+  void MarkWorldStale() {
+    if (!stale_) MarkSubtreeStale();
+  }
+
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
@@ -181,8 +209,21 @@ class Transform : public Component {
  private:
   friend class GameObject;
   friend class Engine;
+  void MarkSubtreeStale();
+  void Settle() const;  // brings the cached world placement up to date
+  void ParentChanged();  // the caching rule and staleness of the moved subtree
+
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  // Invariant: a stale transform has only stale descendants.
+  mutable Mat4 world_;
+  mutable Mat4 worldInverse_;
+  mutable Quat worldRotation_{};
+  mutable bool stale_ = true;
+  mutable bool inverseStale_ = true;
+  bool derived_ = false;
+  bool derivedChain_ = false;  // derived_ here or above: recomputed on every read
+  mutable uint64_t version_ = 0;
 };
 
 struct Rect {
@@ -201,6 +242,7 @@ class RectTransform : public Transform {
  public:
   static const ClassInfo& StaticClass();
   const ClassInfo& GetClass() const override { return StaticClass(); }
+  RectTransform() : Transform(true) {}
 
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};

@@ -158,6 +158,108 @@ TEST_F(EngineTest, ParentingKeepsWorldOrLocalPlacement) {
   EXPECT_NEAR(kid2->transform()->position().x, 18, 1e-4);
 }
 
+// The world placement recomputed from the whole chain, as a read did before
+// world placements were cached.
+Mat4 ChainToWorld(const Transform* t) {
+  Mat4 local = Mat4::TRS(t->localPosition(), t->localRotation(), t->localScale());
+  return t->parent() ? ChainToWorld(t->parent()) * local : local;
+}
+Quat ChainRotation(const Transform* t) {
+  return t->parent() ? ChainRotation(t->parent()) * t->localRotation() : t->localRotation();
+}
+
+void ExpectPlacedAsChain(const Transform* t, const std::string& when) {
+  SCOPED_TRACE(t->Path() + " after " + when);
+  Mat4 want = ChainToWorld(t), got = t->LocalToWorld(), inv = t->WorldToLocal();
+  for (int i = 0; i < 16; ++i) ASSERT_NEAR(got.m[i], want.m[i], 1e-3f) << "element " << i;
+  Vec3 p = t->position(), wp = want.MultiplyPoint({0, 0, 0});
+  ASSERT_NEAR(p.x, wp.x, 1e-3f);
+  ASSERT_NEAR(p.y, wp.y, 1e-3f);
+  ASSERT_NEAR(p.z, wp.z, 1e-3f);
+  Quat r = t->rotation(), wr = ChainRotation(t);
+  ASSERT_NEAR(std::fabs(r.x * wr.x + r.y * wr.y + r.z * wr.z + r.w * wr.w), 1, 1e-4f);
+  Vec3 back = inv.MultiplyPoint(p);
+  ASSERT_NEAR(back.x, 0, 1e-2f);
+  ASSERT_NEAR(back.y, 0, 1e-2f);
+  ASSERT_NEAR(back.z, 0, 1e-2f);
+}
+
+TEST_F(EngineTest, CachedWorldPlacementFollowsEveryKindOfChange) {
+  // A tree four deep; every change is followed by reads all over it, so that
+  // stale and fresh caches meet in every order.
+  std::vector<Transform*> ts;
+  for (int i = 0; i < 12; ++i) {
+    Transform* parent = i == 0 ? nullptr : ts[(i - 1) / 3];
+    ts.push_back(engine().CreateObject("T" + std::to_string(i), false, parent)->transform());
+  }
+  auto& rng = engine().random();
+  auto v = [&] { return Vec3{rng.Range(-50, 50) / 10.0f, rng.Range(-50, 50) / 10.0f, rng.Range(-50, 50) / 10.0f}; };
+  for (int step = 0; step < 400; ++step) {
+    Transform* t = ts[rng.Range(0, 12)];
+    std::string what;
+    switch (rng.Range(0, 9)) {
+      case 0: t->SetLocalPosition(v()); what = "SetLocalPosition"; break;
+      case 1: t->SetLocalEulerAngles(v() * 30); what = "SetLocalEulerAngles"; break;
+      case 2: t->SetLocalScale(Vec3{1.5f, 0.5f, 1} + v() * 0.05f); what = "SetLocalScale"; break;
+      case 3: t->SetPosition(v()); what = "SetPosition"; break;
+      case 4: t->SetRotation(Quat::Euler(v() * 20)); what = "SetRotation"; break;
+      case 5: t->Rotate(v()); what = "Rotate"; break;
+      case 6: t->LookAt(v()); what = "LookAt"; break;
+      case 7:
+      case 8: {
+        Transform* to = rng.Range(0, 4) == 0 ? nullptr : ts[rng.Range(0, 12)];
+        if (to && to->IsChildOf(t)) to = nullptr;
+        t->SetParent(to, rng.Range(0, 2) == 0);
+        what = "SetParent";
+        break;
+      }
+    }
+    int reads = rng.Range(0, 4);
+    for (int r = 0; r < reads; ++r) ExpectPlacedAsChain(ts[rng.Range(0, 12)], what);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+  for (Transform* t : ts) ExpectPlacedAsChain(t, "the last change");
+}
+
+TEST_F(EngineTest, WorldVersionChangesWithAChangeAboveOrHereOnly) {
+  Transform* root = engine().CreateObject("Root")->transform();
+  Transform* mid = engine().CreateObject("Mid", false, root)->transform();
+  Transform* leaf = engine().CreateObject("Leaf", false, mid)->transform();
+  Transform* other = engine().CreateObject("Other", false, root)->transform();
+  uint64_t v = leaf->worldVersion();
+  EXPECT_EQ(leaf->worldVersion(), v);  // reads change nothing
+  other->SetLocalPosition({1, 2, 3});
+  other->SetSiblingIndex(0);
+  EXPECT_EQ(leaf->worldVersion(), v);  // a sibling branch and the order are not placement
+  root->SetLocalPosition({0, 1, 0});
+  uint64_t v2 = leaf->worldVersion();
+  EXPECT_NE(v2, v);
+  mid->SetParent(other, false);
+  EXPECT_NE(leaf->worldVersion(), v2);
+}
+
+TEST_F(EngineTest, InterfaceRectanglesAndWhatHangsBelowThemFollowTheirAnchors) {
+  GameObject* canvas = engine().CreateObject("Canvas", true);
+  auto* panel = static_cast<RectTransform*>(engine().CreateObject("Panel", true, canvas->transform())->transform());
+  Transform* model = engine().CreateObject("Model", false, panel)->transform();
+  model->SetLocalPosition({1, 0, 0});
+  ExpectPlacedAsChain(model, "creation");
+  uint64_t v = model->worldVersion();
+  // Layout code edits the fields directly; no setter tells the transform.
+  panel->anchoredPosition = {300, -20};
+  EXPECT_NEAR(model->position().x, 300 + 1, 1e-3f);
+  EXPECT_NE(model->worldVersion(), v);
+  engine().screen().width = 640;  // the root's rectangle, hence the panel's place
+  static_cast<RectTransform*>(canvas->transform())->anchorMin = {0, 0};
+  ExpectPlacedAsChain(model, "a new screen size");
+  // Moved out of the interface it is cached again, and still right.
+  model->SetParent(nullptr, true);
+  ExpectPlacedAsChain(model, "leaving the canvas");
+  EXPECT_NEAR(model->position().x, 301, 1e-3f);
+  uint64_t out = model->worldVersion();
+  EXPECT_EQ(model->worldVersion(), out);
+}
+
 TEST_F(EngineTest, TimeScaleAndFixedSteps) {
   auto* p = engine().CreateObject("P")->AddComponent<Probe>();
   RunFrames(1);
