@@ -16,8 +16,6 @@ RACER_ENUM(TextAnchor, {{0, "UpperLeft"}, {1, "UpperCenter"}, {2, "UpperRight"},
                         {8, "LowerRight"}})
 RACER_ENUM(SliderDirection, {{0, "LeftToRight"}, {1, "RightToLeft"}, {2, "BottomToTop"}, {3, "TopToBottom"}})
 
-bool GuardedCall(const char* where, const std::function<void()>& f) { return Guarded(where, f); }
-
 RACER_REGISTER(Canvas, c.Field("renderMode", &Canvas::renderMode); c.Field("sortingOrder", &Canvas::sortingOrder))
 RACER_REGISTER(CanvasScaler, c.Field("referenceResolution", &CanvasScaler::referenceResolution);
                c.Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight))

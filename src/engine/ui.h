@@ -12,38 +12,9 @@
 
 #include "gameobject.h"
 #include "resources.h"
+#include "signal.h"
 
 namespace racer {
-
-// A list of callbacks, as buttons and sliders offer them.
-template <class... A>
-class Signal {
- public:
-  int AddListener(std::function<void(A...)> f) {
-    slots_.push_back({next_, std::move(f)});
-    return next_++;
-  }
-  void RemoveListener(int id) {
-    std::erase_if(slots_, [id](auto& s) { return s.first == id; });
-  }
-  void RemoveAllListeners() { slots_.clear(); }
-  size_t size() const { return slots_.size(); }
-  // Each listener runs inside the error boundary: one failing listener ends
-  // only itself.
-  void Invoke(A... args);
-
- private:
-  std::vector<std::pair<int, std::function<void(A...)>>> slots_;
-  int next_ = 1;
-};
-
-bool GuardedCall(const char* where, const std::function<void()>& f);  // = Guarded, without log.h
-
-template <class... A>
-void Signal<A...>::Invoke(A... args) {
-  auto copy = slots_;
-  for (auto& s : copy) GuardedCall("listener", [&] { s.second(args...); });
-}
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
