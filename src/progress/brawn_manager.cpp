@@ -48,6 +48,7 @@ void BrawnManager::SetCoins(int32_t value) {
   coins = value;
   Store().SetInt(CoinsPPName, coins);
   Store().Save();
+  coinsChanged.Invoke();
 }
 
 void BrawnManager::AddCoins(int32_t coinsNum) { SetCoins(Coins() + coinsNum); }
@@ -64,6 +65,7 @@ void BrawnManager::SetBrawns(int32_t value) {
   brawns = value;
   Store().SetInt(BrawnsPPName, brawns);
   Store().Save();
+  brawnsChanged.Invoke();
 }
 
 void BrawnManager::AddBrawns(int32_t brawnNum) { SetBrawns(Brawns() + brawnNum); }
@@ -139,6 +141,7 @@ void BrawnManager::SetLevels(int32_t value) {
   levels = value;
   Store().SetInt(levelSaveName, levels);
   Store().Save();
+  levelsChanged.Invoke();
 }
 
 void BrawnManager::NextLevel() { SetLevels(Levels() + 1); }

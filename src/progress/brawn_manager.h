@@ -1,7 +1,9 @@
 // The player's ledger: coins, brawns, the stamp of the last refill by time,
 // unlocked levels and the level chosen for the next drive. Every value is
 // cached and written through to the preferences store with an immediate save,
-// so nothing is lost if the game is killed at any moment.
+// so nothing is lost if the game is killed at any moment. Each change is
+// announced once saved, so every screen that shows a value follows it
+// wherever the change was made.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -9,6 +11,7 @@
 
 #include "engine/device.h"
 #include "engine/object.h"
+#include "engine/signal.h"
 
 namespace racer {
 
@@ -43,6 +46,14 @@ class BrawnManager : public Object {
   int32_t tempLevelId = 1;  // memory only: zero-based level of the next drive
   std::string levelSaveName = "ParvexLevels";
   int32_t levels = 1;
+
+  // Announced after every set of coins, brawns or levels (also when the
+  // value stays the same); listeners read the new value from the ledger. A
+  // panel connects with WhileOpen(ledger.coinsChanged, &MyPanel::ChangeCoins),
+  // anything else with coinsChanged.Connect(this, &Thing::Method).
+  Signal<> coinsChanged;
+  Signal<> brawnsChanged;
+  Signal<> levelsChanged;
 
   int32_t Coins();
   void SetCoins(int32_t value);

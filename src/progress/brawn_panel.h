@@ -1,22 +1,18 @@
 // The brawn offer: 2 brawns for a watched video, with no ceiling. The level
 // screens open it when brawns run out.
 #pragma once
-#include <functional>
-
-#include "engine/ui.h"
-#include "shell/ui_manager.h"
+#include "progress/offer_panel.h"
 
 namespace racer {
 
-class BrawnPanel : public BasePanel {
-  RACER_CLASS(BrawnPanel, BasePanel)
+class BrawnPanel : public OfferPanel {
+  RACER_CLASS(BrawnPanel, OfferPanel)
+  BrawnPanel();
   Ref<Button> noBtn;
   Ref<Button> freeBtn;
 
-  void Init() override;
-  void ShowPanel() override;
-  void HidePanel(std::function<void()> cellBack) override;
-  void GetBrawn();
+  void Init() override { WireButtons(noBtn, freeBtn); }
+  void GetBrawn() { RequestReward(); }
 };
 
 }  // namespace racer

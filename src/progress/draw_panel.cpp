@@ -17,26 +17,15 @@ RACER_REGISTER(DrawPanel, c.Field("closeBtn", &DrawPanel::closeBtn); c.Field("dr
 
 void DrawPanel::Init() {
   HidesPanel<DrawPanel>(closeBtn);
-  Ref<DrawPanel> self(this);
-  if (drawBtn) drawBtn->onClick.AddListener([self] {
-    if (self) self->goLuckyDraw->StartLuckyDraw();
+  if (drawBtn) drawBtn->onClick.AddListener(IfAlive(this, [](DrawPanel& p) {
+    p.goLuckyDraw->StartLuckyDraw();
     PlayButtonSound();
-  });
-  if (getCountBtn) getCountBtn->onClick.AddListener([self] {
-    if (self) self->AddDrawCount();
+  }));
+  if (getCountBtn) getCountBtn->onClick.AddListener(IfAlive(this, [](DrawPanel& p) {
+    p.AddDrawCount();
     PlayButtonSound();
-  });
+  }));
   InitDrawCount();
-}
-
-void DrawPanel::ShowPanel() {
-  BasePanel::ShowPanel();
-  AdShow::AdInGame();
-}
-
-void DrawPanel::HidePanel(std::function<void()> cellBack) {
-  BasePanel::HidePanel(std::move(cellBack));
-  AdShow::AdHome();
 }
 
 void DrawPanel::InitDrawCount() {
@@ -50,7 +39,7 @@ void DrawPanel::InitDrawCount() {
 
 void DrawPanel::AddDrawCount() {
   std::string key = drawCountPPName;
-  Ref<DrawPanel> self(this);
+  Ref<DrawPanel> self(this);  // the tickets are paid even if the panel has gone
   RequestRewardVideo(
       "GetDrawCount",
       [key, self] {
@@ -70,10 +59,7 @@ void DrawPanel::GetRewardDraw(int32_t id) {
   }
   int32_t coins = kCoins[id];
   BrawnManager::Instance().AddCoins(coins);
-  ShowRewardPopup(1, coins, [] {
-    RefreshMainBrawns();
-    RefreshMainCoins();
-  });
+  ShowRewardPopup(1, coins, nullptr);
 }
 
 }  // namespace racer

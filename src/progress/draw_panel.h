@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "bridge/ad_show.h"
 #include "engine/ui.h"
 #include "progress/go_lucky_draw.h"
 #include "shell/ui_manager.h"
@@ -13,6 +14,7 @@ namespace racer {
 
 class DrawPanel : public BasePanel {
   RACER_CLASS(DrawPanel, BasePanel)
+  DrawPanel() : BasePanel({AdShow::AdInGame, AdShow::AdHome}) {}
   Ref<Button> closeBtn;
   Ref<Button> drawBtn;
   Ref<Button> getCountBtn;
@@ -25,8 +27,6 @@ class DrawPanel : public BasePanel {
   static constexpr std::array<int32_t, 9> kCoins{500, 200, 500, 1000, 500, 800, 500, 200, 800};
 
   void Init() override;
-  void ShowPanel() override;
-  void HidePanel(std::function<void()> cellBack) override;
 
   void AddDrawCount();
   void InitDrawCount();

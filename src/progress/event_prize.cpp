@@ -12,10 +12,7 @@ void GrantEventPrize(const std::function<void()>& beforePopup) {
   else BrawnManager::Instance().AddBrawns(prize.amount);
   Engine::Get().time().timeScale = 1;
   if (beforePopup) beforePopup();
-  ShowRewardPopup(prize.type, prize.amount, [] {
-    RefreshMainBrawns();
-    RefreshMainCoins();
-  });
+  ShowRewardPopup(prize.type, prize.amount, nullptr);
 }
 
 }  // namespace racer

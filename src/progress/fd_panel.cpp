@@ -56,10 +56,7 @@ void FDPanel::Init() {
   StartSequence(DelayCloseButton(closeBtn, static_cast<float>(closeBtnTime), fadeTime));
   StartSequence(Drain());
   HidesPanel<FDPanel>(closeBtn);
-  Ref<FDPanel> self(this);
-  if (openBtn) openBtn->onClick.AddListener([self] {
-    if (self) self->onBtn();
-  });
+  if (openBtn) openBtn->onClick.AddListener(IfAlive(this, &FDPanel::onBtn));
 }
 
 void FDPanel::ShowPanel() {

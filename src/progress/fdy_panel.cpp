@@ -22,11 +22,10 @@ void FDYPanel::Init() {
   SetShown(OpenForm.get(), true);
   SetShown(FDYForm.get(), false);
   HidesPanel<FDYPanel>(closeBtn);
-  Ref<FDYPanel> self(this);
-  auto open = [self] {
-    if (FDYPanel* p = self.get()) p->OpenRain();
+  auto open = IfAlive(this, [](FDYPanel& p) {
+    p.OpenRain();
     PlayButtonSound();
-  };
+  });
   if (openBtn) openBtn->onClick.AddListener(open);
   if (formBtn) formBtn->onClick.AddListener(open);
 }

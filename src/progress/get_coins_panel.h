@@ -1,22 +1,18 @@
 // The coin offer: 5000 coins for a watched video. Buyers open it when the
 // balance does not cover a price.
 #pragma once
-#include <functional>
-
-#include "engine/ui.h"
-#include "shell/ui_manager.h"
+#include "progress/offer_panel.h"
 
 namespace racer {
 
-class GetCoinsPanel : public BasePanel {
-  RACER_CLASS(GetCoinsPanel, BasePanel)
+class GetCoinsPanel : public OfferPanel {
+  RACER_CLASS(GetCoinsPanel, OfferPanel)
+  GetCoinsPanel();
   Ref<Button> noBtn;
   Ref<Button> freeBtn;
 
-  void Init() override;
-  void ShowPanel() override;
-  void HidePanel(std::function<void()> cellBack) override;
-  void GetCoins();
+  void Init() override { WireButtons(noBtn, freeBtn); }
+  void GetCoins() { RequestReward(); }
 };
 
 }  // namespace racer

@@ -6,7 +6,6 @@
 #include "engine/engine.h"
 #include "engine/prefs.h"
 #include "progress/brawn_manager.h"
-#include "progress/gun_shop_panel.h"
 #include "progress/panel_calls.h"
 #include "progress/reward_video.h"
 
@@ -41,28 +40,20 @@ void GirdPanel::Init() {
     img->InitItem();
   }
   HidesPanel<GirdPanel>(closeBtn);
-  Ref<GirdPanel> self(this);
-  if (freeBtn) freeBtn->onClick.AddListener([self] {
-    if (self) self->DrawBox();
+  if (freeBtn) freeBtn->onClick.AddListener(IfAlive(this, [](GirdPanel& p) {
+    p.DrawBox();
     PlayButtonSound();
-  });
-  if (openBtn) openBtn->onClick.AddListener([self] {
-    if (self) self->AdDrawBox();
+  }));
+  if (openBtn) openBtn->onClick.AddListener(IfAlive(this, [](GirdPanel& p) {
+    p.AdDrawBox();
     PlayButtonSound();
-  });
+  }));
   SetShown(openBtn.get(), false);
   if (dwIds.size() <= 7) {
     SetShown(openBtn.get(), true);
     SetShown(freeBtn.get(), false);
   }
 }
-
-void GirdPanel::ShowPanel() {
-  BasePanel::ShowPanel();
-  AdShow::AdInGame();
-}
-
-void GirdPanel::HidePanel(std::function<void()> cellBack) { BasePanel::HidePanel(std::move(cellBack)); }
 
 void GirdPanel::OpenRandomBox() {
   if (dwIds.empty()) return;
@@ -88,12 +79,8 @@ void GirdPanel::DrawBox() {
 }
 
 void GirdPanel::AdDrawBox() {
-  Ref<GirdPanel> self(this);
   RequestRewardVideo(
-      "GirdDraw",
-      [self] {
-        if (GirdPanel* p = self.get()) p->OpenRandomBox();
-      },
+      "GirdDraw", IfAlive(this, &GirdPanel::OpenRandomBox),
       {"", "", "进行抽奖失败!", "Failed to draw lottery!"});
 }
 
@@ -106,11 +93,7 @@ void GirdPanel::OnDraw(int32_t dwId) {
   Store().SetInt(BoxKey(dwId), 1);
   Store().Save();
   std::erase(dwIds, dwId);
-  ShowRewardPopup(type, amount, [] {
-    RefreshMainCoins();
-    RefreshMainBrawns();
-    if (GunShopPanel* guns = UIManager::Instance().GetPanel<GunShopPanel>()) guns->ChangeCoins();
-  });
+  ShowRewardPopup(type, amount, nullptr);
 }
 
 }  // namespace racer

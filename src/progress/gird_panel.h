@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "bridge/ad_show.h"
 #include "engine/ui.h"
 #include "progress/gird_item.h"
 #include "shell/ui_manager.h"
@@ -13,6 +14,7 @@ namespace racer {
 
 class GirdPanel : public BasePanel {
   RACER_CLASS(GirdPanel, BasePanel)
+  GirdPanel() : BasePanel({AdShow::AdInGame, nullptr}) {}
   Ref<Button> closeBtn;
   Ref<Button> openBtn;  // video draw
   Ref<Button> freeBtn;
@@ -26,8 +28,6 @@ class GirdPanel : public BasePanel {
   static constexpr std::array<int32_t, 9> kPrizes{100, 1, 200, 2, 300, 3, 400, 4, 2000};
 
   void Init() override;
-  void ShowPanel() override;
-  void HidePanel(std::function<void()> cellBack) override;
 
   void DrawBox();
   void AdDrawBox();

@@ -133,7 +133,6 @@ void goLuckyDraw::OnDisable() {
     BrawnManager::Instance().AddCoins(DrawPanel::kCoins[box]);
     Log::Info("抽奖未停即关闭, 奖励直接发放: " + std::to_string(DrawPanel::kCoins[box]));
   }
-  if (!cut.empty()) RefreshMainCoins();
 }
 
 }  // namespace racer

@@ -35,25 +35,19 @@ Prefs& Store() { return Engine::Get().prefs(); }
 void GunShopPanel::Init() {
   GetGun(0);
   ChangeCoins();
+  WhileOpen(BrawnManager::Instance().coinsChanged, &GunShopPanel::ChangeCoins);
   ShowsPanel<GetCoinsPanel>(coinsBtn);
   HidesPanel<GunShopPanel>(closeBtn);
-  Ref<GunShopPanel> self(this);
-  if (buyBtn) buyBtn->onClick.AddListener([self] {
-    if (self) self->BuyGun(self->selectGunId);
+  if (buyBtn) buyBtn->onClick.AddListener(IfAlive(this, [](GunShopPanel& p) {
+    p.BuyGun(p.selectGunId);
     PlayButtonSound();
-  });
+  }));
 }
 
 void GunShopPanel::ShowPanel() {
   BasePanel::ShowPanel();
   GetGun(0);
   ChangeCoins();
-  AdShow::AdCom();
-}
-
-void GunShopPanel::HidePanel(std::function<void()> cellBack) {
-  BasePanel::HidePanel(std::move(cellBack));
-  AdShow::AdHome();
 }
 
 GunsItem* GunShopPanel::Find(int32_t id) const {
@@ -120,8 +114,6 @@ void GunShopPanel::BuyGun(int32_t id) {
   Store().SetInt(saveGunName + std::to_string(id), 1);
   Store().Save();
   GetGun(id);
-  ChangeCoins();
-  RefreshMainCoins();
   if (MsgPanel* msg = UIManager::Instance().ShowPanel<MsgPanel>())
     if (msg->message) msg->message->text = AdShow::AdFanYi("购买商品成功!", "Buy item successful!");
 }

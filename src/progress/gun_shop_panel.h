@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/sequence.h"
+#include "bridge/ad_show.h"
 #include "engine/ui.h"
 #include "progress/shop_items.h"
 #include "shell/ui_manager.h"
@@ -14,6 +15,7 @@ namespace racer {
 
 class GunShopPanel : public BasePanel {
   RACER_CLASS(GunShopPanel, BasePanel)
+  GunShopPanel() : BasePanel({AdShow::AdCom, AdShow::AdHome}) {}
   std::vector<Ref<GunsItem>> gunsItems;
   Ref<Button> buyBtn;
   Ref<Text> GunName;
@@ -31,7 +33,6 @@ class GunShopPanel : public BasePanel {
 
   void Init() override;
   void ShowPanel() override;
-  void HidePanel(std::function<void()> cellBack) override;
 
   void GetGun(int32_t id);
   void BuyGun(int32_t id);

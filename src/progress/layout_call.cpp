@@ -37,10 +37,7 @@ void LayoutCall::Awake() {
     Log::Error(gameObject()->transform()->Path() + ": LayoutCall " + method + " needs a Button");
     return;
   }
-  Ref<LayoutCall> self(this);
-  button->onClick.AddListener([self] {
-    if (LayoutCall* call = self.get()) call->Invoke();
-  });
+  button->onClick.AddListener(IfAlive(this, &LayoutCall::Invoke));
 }
 
 void LayoutCall::Invoke() {

@@ -46,13 +46,10 @@ void MainPanel::Init() {
   }
 
   // Until the channel answers, both buttons keep the layout's visibility.
-  Ref<MainPanel> self(this);
-  ClientIdeSystem::Control(ClientIde::ChannelInfo, [self](const ChannelObj& channel) {
-    MainPanel* p = self.get();
-    if (!p) return;
-    SetShown(p->moveBtn.get(), channel.moreGames());
-    SetShown(p->privacyBtn.get(), channel.ysclBtn());
-  });
+  ClientIdeSystem::Control(ClientIde::ChannelInfo, IfAlive(this, [](MainPanel& p, const ChannelObj& channel) {
+                             SetShown(p.moveBtn.get(), channel.moreGames());
+                             SetShown(p.privacyBtn.get(), channel.ysclBtn());
+                           }));
 
   OnClick(playBtn, [] {
     PlayButtonSound();
@@ -90,13 +87,11 @@ void MainPanel::Init() {
 
   ChangeCoins();
   ChangeBrawn();
+  WhileOpen(ledger.coinsChanged, &MainPanel::ChangeCoins);
+  WhileOpen(ledger.brawnsChanged, &MainPanel::ChangeBrawn);
 }
 
-void MainPanel::ShowPanel() {
-  // The menu appears at once, without the panels' fade.
-  gameObject()->SetActive(true);
-  AdShow::AdHome();
-}
+void MainPanel::ShowPanel() { gameObject()->SetActive(true); }
 
 void MainPanel::HidePanel(std::function<void()> cellBack) {
   gameObject()->SetActive(false);
@@ -116,10 +111,10 @@ void MainPanel::ChangeBrawn() {
 
 void MainPanel::GetBrawn() {
   BrawnManager& ledger = BrawnManager::Instance();
-  bool refilled = ledger.RefillByTime(Engine::Get().Now(), &timeSpan);
+  // A refill is announced by the ledger, which refreshes the brawn label.
+  ledger.RefillByTime(Engine::Get().Now(), &timeSpan);
   if (brawnsTime)
     brawnsTime->text = std::to_string(timeSpan.Minutes()) + ":" + std::to_string(timeSpan.Seconds());
-  if (refilled) ChangeBrawn();
 }
 
 }  // namespace racer

@@ -1,10 +1,11 @@
 // The main menu screen: the coin balance, brawns against the maximum and
 // the time since the last refill; the hub that opens every other screen.
 // It runs the ledger's first-start set-up and, every frame while shown, the
-// refill of brawns by time.
+// refill of brawns by time. Its labels follow the ledger while it is open.
 #pragma once
 #include <functional>
 
+#include "bridge/ad_show.h"
 #include "engine/ui.h"
 #include "progress/brawn_manager.h"
 #include "shell/ui_manager.h"
@@ -13,6 +14,7 @@ namespace racer {
 
 class MainPanel : public BasePanel {
   RACER_CLASS(MainPanel, BasePanel)
+  MainPanel() : BasePanel({AdShow::AdHome, nullptr}) {}
   Ref<Text> coins;
   Ref<Text> brawns;
   Ref<Text> brawnsTime;
@@ -33,7 +35,7 @@ class MainPanel : public BasePanel {
   Ref<Button> storeBtn;
 
   void Init() override;
-  void ShowPanel() override;
+  void ShowPanel() override;  // at once, without the panels' fade
   void HidePanel(std::function<void()> cellBack) override;
 
   void ChangeCoins();

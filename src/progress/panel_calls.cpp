@@ -1,7 +1,6 @@
 #include "progress/panel_calls.h"
 
 #include "engine/log.h"
-#include "progress/main_panel.h"
 #include "shell/bk_music.h"
 #include "shell/tips_panel.h"
 #include "shell/ui_manager.h"
@@ -23,25 +22,6 @@ BasePanel* ShowPanelNamed(const std::string& cls) {
     return nullptr;
   }
   return UIManager::Instance().ShowPanel(*info);
-}
-
-void CallPanel(const std::string& panel, const std::string& method) {
-  BasePanel* p = UIManager::Instance().GetPanel(panel);
-  if (!p) return;
-  const MethodInfo* m = p->GetClass().FindMethod(method);
-  if (!m) {
-    Log::Error(panel + " has no " + method + " in its field table");
-    return;
-  }
-  m->call(p, "");
-}
-
-void RefreshMainCoins() {
-  if (MainPanel* main = UIManager::Instance().GetPanel<MainPanel>()) main->ChangeCoins();
-}
-
-void RefreshMainBrawns() {
-  if (MainPanel* main = UIManager::Instance().GetPanel<MainPanel>()) main->ChangeBrawn();
 }
 
 void ShowRewardPopup(int type, int count, std::function<void()> cellBack) {

@@ -1,7 +1,9 @@
 // Small steps every screen of this folder shares: the button sound, the
-// buttons that only open or close a panel, the panels of other subsystems (reached by class name, so this folder does not
-// depend on the garage or the level list), the main panel's refreshes and
-// the reward popup.
+// buttons that only open or close a panel, the panels of other subsystems
+// (reached by class name, so this folder does not depend on the garage or
+// the level list) and the reward popup. Screens that show the ledger's
+// values follow its announcements (BrawnManager::coinsChanged and the like)
+// rather than being refreshed from here.
 #pragma once
 #include <functional>
 #include <string>
@@ -37,14 +39,6 @@ void HidesPanel(const Ref<Button>& button) {
 // of this build. Returns the panel or null.
 BasePanel* ShowPanelNamed(const std::string& cls);
 bool PanelClassExists(const std::string& cls);
-// Calls a parameterless method that the panel lists in its field table
-// (c.Message) when that panel is registered; absent panels are skipped.
-void CallPanel(const std::string& panel, const std::string& method);
-
-// MainPanel.ChangeCoins() / ChangeBrawn() when the main panel exists.
-void RefreshMainCoins();
-void RefreshMainBrawns();
-
 // The reward popup: type 1 coins, 2 brawns; `cellBack` runs when collected.
 void ShowRewardPopup(int type, int count, std::function<void()> cellBack);
 

@@ -1,6 +1,8 @@
 // Player progress and rewards: what the rest of the game may use.
-//   BrawnManager       the ledger (coins, brawns, levels, next level)
-//   MainPanel          ChangeCoins(), ChangeBrawn() after a change
+//   BrawnManager       the ledger (coins, brawns, levels, next level); its
+//                      coinsChanged, brawnsChanged, levelsChanged announce
+//                      each change (a panel listens with WhileOpen)
+//   MainPanel          the main menu; its labels follow the ledger
 //   GetCoinsPanel      shown when a balance does not cover a price
 //   BrawnPanel         shown when brawns run out
 //   UnlockPanel        the level-unlock offer

@@ -45,15 +45,12 @@ SkinShopPanel* OwningSkinShop(Transform* item) {
 void SkinItem::Awake() {
   if (priceText) priceText->text = "X" + std::to_string(price);
   int32_t item = id;
-  Ref<SkinItem> self(this);
-  if (buyBtn) buyBtn->onClick.AddListener([item, self] {
-    if (!self) return;
-    if (SkinShopPanel* shop = OwningSkinShop(self->transform())) shop->Buy(item);
-  });
-  if (UseBtn) UseBtn->onClick.AddListener([item, self] {
-    if (!self) return;
-    if (SkinShopPanel* shop = OwningSkinShop(self->transform())) shop->Use(item);
-  });
+  if (buyBtn) buyBtn->onClick.AddListener(IfAlive(this, [item](SkinItem& self) {
+    if (SkinShopPanel* shop = OwningSkinShop(self.transform())) shop->Buy(item);
+  }));
+  if (UseBtn) UseBtn->onClick.AddListener(IfAlive(this, [item](SkinItem& self) {
+    if (SkinShopPanel* shop = OwningSkinShop(self.transform())) shop->Use(item);
+  }));
 }
 
 void WearItem::Awake() {

@@ -4,7 +4,6 @@
 #include "engine/prefs.h"
 #include "progress/brawn_manager.h"
 #include "progress/get_coins_panel.h"
-#include "progress/panel_calls.h"
 
 namespace racer {
 
@@ -32,7 +31,6 @@ bool ShopLine::Buy(int32_t id, int32_t price) const {
   ledger.DelCoins(price);
   SetState(id, 1);
   Store().Save();
-  RefreshMainCoins();
   return true;
 }
 

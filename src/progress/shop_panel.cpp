@@ -34,37 +34,26 @@ T* ItemAt(const std::vector<Ref<T>>& items, int32_t id, const char* what) {
 
 void ShopPanel::Init() {
   ChangeCoins();
+  WhileOpen(BrawnManager::Instance().coinsChanged, &ShopPanel::ChangeCoins);
   HidesPanel<ShopPanel>(CloseBtn);
   ShowsPanel<GetCoinsPanel>(GetCoinsBtn);
-  Ref<ShopPanel> self(this);
-  if (RoleBtn) RoleBtn->onClick.AddListener([self] {
-    if (self) self->ChangeRoleForm();
+  if (RoleBtn) RoleBtn->onClick.AddListener(IfAlive(this, [](ShopPanel& p) {
+    p.ChangeRoleForm();
     PlayButtonSound();
-  });
-  if (WearBtn) WearBtn->onClick.AddListener([self] {
-    if (self) self->ChangeWearForm();
+  }));
+  if (WearBtn) WearBtn->onClick.AddListener(IfAlive(this, [](ShopPanel& p) {
+    p.ChangeWearForm();
     PlayButtonSound();
-  });
+  }));
   ShopLine{SaveSkinName, kCurrentSkin}.GiveFirstItem();
   RefItem();
   RefWearItem();
-}
-
-void ShopPanel::ShowPanel() {
-  BasePanel::ShowPanel();
-  AdShow::AdCom();
-}
-
-void ShopPanel::HidePanel(std::function<void()> cellBack) {
-  BasePanel::HidePanel(std::move(cellBack));
-  AdShow::AdHome();
 }
 
 void ShopPanel::Buy(int32_t id) {
   PlayButtonSound();
   SkinItem* item = ItemAt(skinItems, id, "skin");
   if (!ShopLine{SaveSkinName, kCurrentSkin}.Buy(id, item->price)) return;
-  ChangeCoins();
   RefItem();
 }
 
@@ -78,7 +67,6 @@ void ShopPanel::Use(int32_t id) {
 void ShopPanel::BuyWear(int32_t id) {
   WearItem* item = ItemAt(wearItems, id, "wear");
   if (!ShopLine{SaveWearName, kCurrentWear}.Buy(id, item->price)) return;
-  ChangeCoins();
   RefWearItem();
 }
 

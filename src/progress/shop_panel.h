@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/ad_show.h"
 #include "engine/ui.h"
 #include "progress/shop_items.h"
 #include "shell/ui_manager.h"
@@ -14,6 +15,7 @@ namespace racer {
 
 class ShopPanel : public BasePanel {
   RACER_CLASS(ShopPanel, BasePanel)
+  ShopPanel() : BasePanel({AdShow::AdCom, AdShow::AdHome}) {}
   Ref<Text> coins;
   Ref<Button> CloseBtn;
   Ref<Button> RoleBtn;
@@ -30,8 +32,6 @@ class ShopPanel : public BasePanel {
   static constexpr const char* kCurrentWear = "CurrentWearNum";
 
   void Init() override;
-  void ShowPanel() override;
-  void HidePanel(std::function<void()> cellBack) override;
 
   void Buy(int32_t id);
   void Use(int32_t id);

@@ -8,7 +8,6 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "progress/brawn_manager.h"
-#include "progress/gun_shop_panel.h"
 #include "progress/layout_call.h"
 #include "progress/panel_calls.h"
 
@@ -40,16 +39,6 @@ bool SignPanel::ParseShortDate(const std::string& text, DateTime& out) {
 void SignPanel::Init() {
   HidesPanel<SignPanel>(closeBtn);
   Refresh();
-}
-
-void SignPanel::ShowPanel() {
-  BasePanel::ShowPanel();
-  AdShow::AdCom();
-}
-
-void SignPanel::HidePanel(std::function<void()> cellBack) {
-  BasePanel::HidePanel(std::move(cellBack));
-  AdShow::AdHome();
 }
 
 void SignPanel::Refresh() {
@@ -128,7 +117,7 @@ void SignPanel::Sign(int32_t id) {
 void SignPanel::BuSign(int32_t id) {
   signId = id - 1;
   if (signId < 0 || signId >= 7) throw GameError("BuSign: no day " + std::to_string(id));
-  Ref<SignPanel> self(this);
+  Ref<SignPanel> self(this);  // the day is paid even if the calendar has gone
   int32_t day = signId;
   ClientIdeSystem::Control(ClientIde::Video, "sign", true, VideoCallback([self, day](bool watched) {
                              if (!watched) {
@@ -156,8 +145,6 @@ void SignPanel::GetReward(int32_t today) { GrantDay(today); }
 void SignPanel::GrantDay(int32_t day) {
   int32_t amount = RewardOf(day);
   BrawnManager::Instance().AddCoins(amount);
-  RefreshMainCoins();
-  if (GunShopPanel* guns = UIManager::Instance().GetPanel<GunShopPanel>()) guns->ChangeCoins();
   std::string n = std::to_string(amount);
   AdShow::AdAlert("恭喜签到获得 " + n + " 金币奖励!", "Congratulations on signing get " + n + " coin rewards!");
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/device.h"
+#include "bridge/ad_show.h"
 #include "engine/ui.h"
 #include "shell/ui_manager.h"
 
@@ -15,6 +16,7 @@ namespace racer {
 
 class SignPanel : public BasePanel {
   RACER_CLASS(SignPanel, BasePanel)
+  SignPanel() : BasePanel({AdShow::AdCom, AdShow::AdHome}) {}
   Ref<Button> closeBtn;
   // Day entries in day order. Children 3, 4 and 5 of each are its indicators:
   // 3 "later or missed" (the make-up control), 4 "today" (the check-in
@@ -32,8 +34,6 @@ class SignPanel : public BasePanel {
   static bool ParseShortDate(const std::string& text, DateTime& out);
 
   void Init() override;
-  void ShowPanel() override;
-  void HidePanel(std::function<void()> cellBack) override;
 
   void Sign(int32_t id);
   void BuSign(int32_t id);

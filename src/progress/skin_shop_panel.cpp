@@ -16,20 +16,11 @@ RACER_REGISTER(SkinShopPanel, c.Field("coins", &SkinShopPanel::coins); c.Field("
 
 void SkinShopPanel::Init() {
   ChangeCoins();
+  WhileOpen(BrawnManager::Instance().coinsChanged, &SkinShopPanel::ChangeCoins);
   HidesPanel<SkinShopPanel>(CloseBtn);
   ShowsPanel<GetCoinsPanel>(GetCoinsBtn);
   ShopLine{SaveSkinName, SaveCurrentSkinName}.GiveFirstItem();
   RefItem();
-}
-
-void SkinShopPanel::ShowPanel() {
-  BasePanel::ShowPanel();
-  AdShow::AdCom();
-}
-
-void SkinShopPanel::HidePanel(std::function<void()> cellBack) {
-  BasePanel::HidePanel(std::move(cellBack));
-  AdShow::AdHome();
 }
 
 void SkinShopPanel::Buy(int32_t id) {
@@ -37,7 +28,6 @@ void SkinShopPanel::Buy(int32_t id) {
   if (id < 0 || id >= static_cast<int32_t>(skinItems.size()) || !skinItems[id])
     throw GameError("no skin " + std::to_string(id));
   if (!ShopLine{SaveSkinName, SaveCurrentSkinName}.Buy(id, skinItems[id]->price)) return;
-  ChangeCoins();
   RefItem();
 }
 

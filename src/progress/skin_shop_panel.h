@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/ad_show.h"
 #include "engine/ui.h"
 #include "progress/shop_items.h"
 #include "shell/ui_manager.h"
@@ -12,6 +13,7 @@ namespace racer {
 
 class SkinShopPanel : public BasePanel {
   RACER_CLASS(SkinShopPanel, BasePanel)
+  SkinShopPanel() : BasePanel({AdShow::AdCom, AdShow::AdHome}) {}
   Ref<Text> coins;
   Ref<Button> CloseBtn;
   Ref<Button> GetCoinsBtn;
@@ -20,8 +22,6 @@ class SkinShopPanel : public BasePanel {
   std::string SaveCurrentSkinName = "CurrentKorvoSkinNum";
 
   void Init() override;
-  void ShowPanel() override;
-  void HidePanel(std::function<void()> cellBack) override;
 
   void Buy(int32_t id);
   void Use(int32_t id);

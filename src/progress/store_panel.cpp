@@ -23,14 +23,4 @@ void StorePanel::Init() {
   ShowsPanel<TurnPanel>(turnBtn);
 }
 
-void StorePanel::ShowPanel() {
-  BasePanel::ShowPanel();
-  AdShow::AdCom();
-}
-
-void StorePanel::HidePanel(std::function<void()> cellBack) {
-  BasePanel::HidePanel(std::move(cellBack));
-  AdShow::AdHome();
-}
-
 }  // namespace racer

@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 
+#include "bridge/ad_show.h"
 #include "engine/ui.h"
 #include "shell/ui_manager.h"
 
@@ -11,6 +12,7 @@ namespace racer {
 
 class StorePanel : public BasePanel {
   RACER_CLASS(StorePanel, BasePanel)
+  StorePanel() : BasePanel({AdShow::AdCom, AdShow::AdHome}) {}
   Ref<Button> closeBtn;
   Ref<Button> skinShopBtn;
   Ref<Button> shopBtn;
@@ -19,8 +21,6 @@ class StorePanel : public BasePanel {
   Ref<Button> turnBtn;
 
   void Init() override;
-  void ShowPanel() override;
-  void HidePanel(std::function<void()> cellBack) override;
 };
 
 }  // namespace racer

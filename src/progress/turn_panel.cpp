@@ -17,26 +17,15 @@ RACER_REGISTER(TurnPanel, c.Field("turnTable", &TurnPanel::turnTable); c.Field("
 
 void TurnPanel::Init() {
   if (price) price->text = "X" + std::to_string(drawPrice);
-  Ref<TurnPanel> self(this);
-  if (coinDrawBtn) coinDrawBtn->onClick.AddListener([self] {
-    if (self) self->PlayTurn();
+  if (coinDrawBtn) coinDrawBtn->onClick.AddListener(IfAlive(this, [](TurnPanel& p) {
+    p.PlayTurn();
     PlayButtonSound();
-  });
-  if (adDrawBtn) adDrawBtn->onClick.AddListener([self] {
-    if (self) self->AdPlayTurn();
+  }));
+  if (adDrawBtn) adDrawBtn->onClick.AddListener(IfAlive(this, [](TurnPanel& p) {
+    p.AdPlayTurn();
     PlayButtonSound();
-  });
+  }));
   HidesPanel<TurnPanel>(closeBtn);
-}
-
-void TurnPanel::ShowPanel() {
-  BasePanel::ShowPanel();
-  AdShow::AdInGame();
-}
-
-void TurnPanel::HidePanel(std::function<void()> cellBack) {
-  BasePanel::HidePanel(std::move(cellBack));
-  AdShow::AdHome();
 }
 
 void TurnPanel::SetButtons(bool interactable) {
@@ -48,7 +37,6 @@ void TurnPanel::PlayTurn() {
   BrawnManager& ledger = BrawnManager::Instance();
   if (ledger.Coins() >= drawPrice) {
     ledger.DelCoins(drawPrice);
-    RefreshMainCoins();
     Drawflag = false;  // a spin is under way until its prize is collected
     PlayDraw();
   } else {
@@ -57,12 +45,8 @@ void TurnPanel::PlayTurn() {
 }
 
 void TurnPanel::AdPlayTurn() {
-  Ref<TurnPanel> self(this);
   RequestRewardVideo(
-      "Draws",
-      [self] {
-        if (TurnPanel* p = self.get()) p->StartSequence(p->PlayFiveDraw());
-      },
+      "Draws", IfAlive(this, [](TurnPanel& p) { p.StartSequence(p.PlayFiveDraw()); }),
       {"", "", "抽奖失败!", "Lottery failed!"});
 }
 
@@ -75,15 +59,10 @@ void TurnPanel::PlayDraw() {
   if (!turnTable) throw GameError("TurnPanel: no wheel");
   float z0 = turnTable->localEulerAngles().z;
   float angle = SpinAngle(turns, dwId, z0);
-  Ref<TurnPanel> self(this);
   sequence = Tweens::LocalRotateBy(turnTable.get(), {0, 0, -angle}, 4.0f)
                  ->SetEase(Ease::InOutCubic)
-                 ->OnUpdate([self] {
-                   if (self) self->OnTurnUpdate();
-                 })
-                 ->OnComplete([self] {
-                   if (self) self->OnTurnFinished();
-                 });
+                 ->OnUpdate(IfAlive(this, &TurnPanel::OnTurnUpdate))
+                 ->OnComplete(IfAlive(this, &TurnPanel::OnTurnFinished));
 }
 
 void TurnPanel::OnTurnUpdate() { Drawflag = false; }
@@ -94,13 +73,8 @@ void TurnPanel::OnTurnFinished() {
   bool coins = IsCoins(dwId);
   if (coins) BrawnManager::Instance().AddCoins(amount);
   else BrawnManager::Instance().AddBrawns(amount);
-  Ref<TurnPanel> self(this);
   awaitingCollect_ = true;
-  ShowRewardPopup(coins ? 1 : 2, amount, [self] {
-    if (TurnPanel* p = self.get()) p->SpinCollected();
-    RefreshMainBrawns();
-    RefreshMainCoins();
-  });
+  ShowRewardPopup(coins ? 1 : 2, amount, IfAlive(this, &TurnPanel::SpinCollected));
 }
 
 void TurnPanel::SpinCollected() {
@@ -113,11 +87,7 @@ void TurnPanel::SpinCollected() {
 }
 
 void TurnPanel::Update() {
-  if (awaitingCollect_ && !UIManager::Instance().GetPanel<TipsPanel>()) {
-    SpinCollected();
-    RefreshMainBrawns();
-    RefreshMainCoins();
-  }
+  if (awaitingCollect_ && !UIManager::Instance().GetPanel<TipsPanel>()) SpinCollected();
 }
 
 Task TurnPanel::PlayFiveDraw() {

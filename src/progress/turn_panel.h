@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 
+#include "bridge/ad_show.h"
 #include "engine/sequence.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
@@ -15,6 +16,7 @@ namespace racer {
 
 class TurnPanel : public BasePanel {
   RACER_CLASS(TurnPanel, BasePanel)
+  TurnPanel() : BasePanel({AdShow::AdInGame, AdShow::AdHome}) {}
   Ref<RectTransform> turnTable;
   Ref<Button> adDrawBtn;
   Ref<Button> coinDrawBtn;
@@ -34,8 +36,6 @@ class TurnPanel : public BasePanel {
   }
 
   void Init() override;
-  void ShowPanel() override;
-  void HidePanel(std::function<void()> cellBack) override;
 
   void PlayTurn();
   void AdPlayTurn();

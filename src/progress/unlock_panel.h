@@ -2,22 +2,18 @@
 // list opens it; the free-skin shop opens it too, and then its layout offers
 // the skin's video instead (see PanelSwitch).
 #pragma once
-#include <functional>
-
-#include "engine/ui.h"
-#include "shell/ui_manager.h"
+#include "progress/offer_panel.h"
 
 namespace racer {
 
-class UnlockPanel : public BasePanel {
-  RACER_CLASS(UnlockPanel, BasePanel)
+class UnlockPanel : public OfferPanel {
+  RACER_CLASS(UnlockPanel, OfferPanel)
+  UnlockPanel();
   Ref<Button> unLockBtn;
   Ref<Button> closeBtn;
 
-  void Init() override;
-  void ShowPanel() override;
-  void HidePanel(std::function<void()> cellBack) override;
-  void UnLockLevel();
+  void Init() override { WireButtons(closeBtn, unLockBtn); }
+  void UnLockLevel() { RequestReward(); }
 };
 
 }  // namespace racer

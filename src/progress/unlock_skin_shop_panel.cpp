@@ -33,23 +33,13 @@ void UnlockSkinShopPanel::Init() {
   RefItem();
 }
 
-void UnlockSkinShopPanel::ShowPanel() {
-  BasePanel::ShowPanel();
-  AdShow::AdCom();
-}
-
-void UnlockSkinShopPanel::HidePanel(std::function<void()> cellBack) {
-  BasePanel::HidePanel(std::move(cellBack));
-  AdShow::AdHome();
-}
-
 void UnlockSkinShopPanel::UnLock(int32_t id) {
   tempId = id;
   UIManager::Instance().ShowPanel<UnlockPanel>();
 }
 
 void UnlockSkinShopPanel::UnLockSkin() {
-  Ref<UnlockSkinShopPanel> self(this);
+  Ref<UnlockSkinShopPanel> self(this);  // the skin is given even if the shop has gone
   ShopLine line{SaveSkinName, SaveCurrentSkinName};
   int32_t id = tempId;
   RequestRewardVideo(

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/ad_show.h"
 #include "engine/ui.h"
 #include "progress/shop_items.h"
 #include "shell/ui_manager.h"
@@ -14,6 +15,7 @@ namespace racer {
 
 class UnlockSkinShopPanel : public BasePanel {
   RACER_CLASS(UnlockSkinShopPanel, BasePanel)
+  UnlockSkinShopPanel() : BasePanel({AdShow::AdCom, AdShow::AdHome}) {}
   Ref<Button> CloseBtn;
   std::vector<Ref<UnlockSkinItem>> skinItems;
   std::string SaveSkinName = "VelmItemSkin";
@@ -21,8 +23,6 @@ class UnlockSkinShopPanel : public BasePanel {
   int32_t tempId = 0;  // the item waiting for its unlock video
 
   void Init() override;
-  void ShowPanel() override;
-  void HidePanel(std::function<void()> cellBack) override;
 
   void UnLock(int32_t id);
   void UnLockSkin();

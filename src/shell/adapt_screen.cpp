@@ -12,11 +12,9 @@ RACER_REGISTER(AdaptScreen,
                c.Field("width", &AdaptScreen::width))
 
 void AdaptScreen::Start() {
-  Ref<AdaptScreen> self(this);
-  ClientIdeSystem::Control(ClientIde::ChannelInfo, [self](const ChannelObj& channel) {
-    if (AdaptScreen* a = self.get())
-      ApplySafeArea(a->formTransForm.get(), a->IsPortrait, channel.safeSize(), a->hight, a->width);
-  });
+  ClientIdeSystem::Control(ClientIde::ChannelInfo, IfAlive(this, [](AdaptScreen& a, const ChannelObj& channel) {
+                             ApplySafeArea(a.formTransForm.get(), a.IsPortrait, channel.safeSize(), a.hight, a.width);
+                           }));
 }
 
 }  // namespace racer

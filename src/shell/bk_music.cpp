@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/sequence.h"
+#include "engine/signal.h"
 
 namespace racer {
 
@@ -167,14 +168,12 @@ void BKMusic::PlayVoice() {
     Log::Error("BKMusic: no voices in talkVoiceRes");
     return;
   }
-  Ref<BKMusic> self(this);
-  StartSequence(VoiceChain(this, [self]() -> ClipPtr {
-    BKMusic* p = self.get();
-    if (!p || p->talkVoiceRes.empty()) return nullptr;
-    int n = std::min<int>(4, static_cast<int>(p->talkVoiceRes.size()));
-    const std::string& name = p->talkVoiceRes[Engine::Get().random().Range(0, n)];
+  StartSequence(VoiceChain(this, IfAlive(this, [](BKMusic& p) -> ClipPtr {
+    if (p.talkVoiceRes.empty()) return nullptr;
+    int n = std::min<int>(4, static_cast<int>(p.talkVoiceRes.size()));
+    const std::string& name = p.talkVoiceRes[Engine::Get().random().Range(0, n)];
     return Engine::Get().resources().LoadClip("Sounds/" + name);
-  }));
+  })));
 }
 
 void BKMusic::PlayVoice(const std::vector<ClipPtr>& audioClips) {

@@ -11,10 +11,9 @@ void ButtonClick::AddClickListener(int i, std::function<void(int)> f) {
   fun = std::move(f);
   auto* button = GetComponent<Button>();
   if (!button) throw GameError("ButtonClick on " + name() + " without a Button");
-  Ref<ButtonClick> self(this);
-  button->onClick.AddListener([self] {
-    if (ButtonClick* b = self.get(); b && b->fun) b->fun(b->index);
-  });
+  button->onClick.AddListener(IfAlive(this, [](ButtonClick& b) {
+    if (b.fun) b.fun(b.index);
+  }));
 }
 
 }  // namespace racer

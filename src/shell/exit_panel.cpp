@@ -25,23 +25,13 @@ void ExitPanel::Init() {
 // dialog, and the next exit request must ask again rather than find this
 // invisible panel still registered.
 void ExitPanel::ShowPanel() {
-  Ref<ExitPanel> self(this);
-  AdShow::AdQuitFrom(
-      [self] {
-        ExitPanel* p = self.get();
-        if (!p) return;
-        if (p->panelCanvasGroup) p->panelCanvasGroup->blocksRaycasts = true;
-        AdShow::AdCom();
-        p->BasePanel::ShowPanel();
-      },
-      [self] {
-        if (ExitPanel* p = self.get()) UIManager::Instance().Remove(p);
-      });
-}
-
-void ExitPanel::HidePanel(std::function<void()> cellBack) {
-  BasePanel::HidePanel(std::move(cellBack));
-  AdShow::AdHome();
+  AdShow::AdQuitFrom(IfAlive(this,
+                             [](ExitPanel& p) {
+                               if (p.panelCanvasGroup) p.panelCanvasGroup->blocksRaycasts = true;
+                               AdShow::AdCom();
+                               p.BasePanel::ShowPanel();
+                             }),
+                     IfAlive(this, [](ExitPanel& p) { UIManager::Instance().Remove(&p); }));
 }
 
 void ExitPanel::ExitGame() { AdShow::AdQuit(); }

@@ -16,13 +16,12 @@ RACER_REGISTER(LoadFromFileExample,
 
 void LoadFromFileExample::Start() {
   Log::Info("加载AB包");
-  Ref<LoadFromFileExample> self(this);
-  ClientIdeSystem::Control(ClientIde::ABPath, PathsCallback([self](const std::vector<std::string>& paths) {
-                             LoadFromFileExample* loader = self.get();
-                             if (!loader || paths.empty()) return;
-                             loader->PathArr = paths;
-                             loader->StartSequence(loader->Loading());
-                           }));
+  ClientIdeSystem::Control(ClientIde::ABPath,
+                           PathsCallback(IfAlive(this, [](LoadFromFileExample& loader, const std::vector<std::string>& paths) {
+                             if (paths.empty()) return;
+                             loader.PathArr = paths;
+                             loader.StartSequence(loader.Loading());
+                           })));
 }
 
 Task LoadFromFileExample::Loading() {

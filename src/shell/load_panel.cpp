@@ -13,10 +13,7 @@ RACER_REGISTER(LoadPanel,
                c.Field("sprites", &LoadPanel::sprites);
                c.Field("speed", &LoadPanel::speed))
 
-void LoadPanel::ShowPanel() {
-  gameObject()->SetActive(true);
-  AdShow::AdHome();
-}
+void LoadPanel::ShowPanel() { gameObject()->SetActive(true); }
 
 void LoadPanel::Init() {
   slider->SetValue(0);
@@ -35,7 +32,5 @@ void LoadPanel::End() {
   UIManager::Instance().HidePanel<LoadPanel>();
   AdShow::AdLoadEnd();
 }
-
-void LoadPanel::HidePanel(std::function<void()> cellBack) { BasePanel::HidePanel(std::move(cellBack)); }
 
 }  // namespace racer

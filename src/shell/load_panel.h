@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "bridge/ad_show.h"
 #include "engine/ui.h"
 #include "shell/ui_manager.h"
 
@@ -11,6 +12,7 @@ namespace racer {
 
 class LoadPanel : public BasePanel {
   RACER_CLASS(LoadPanel, BasePanel)
+  LoadPanel() : BasePanel({AdShow::AdHome, nullptr}) {}
   Ref<Slider> slider;
   Ref<Image> bgImg;
   std::vector<SpritePtr> sprites;
@@ -18,7 +20,6 @@ class LoadPanel : public BasePanel {
 
   void Init() override;
   void ShowPanel() override;  // no fade: the loading screen covers at once
-  void HidePanel(std::function<void()> cellBack) override;
   // Starts the bar at once (before Init) and runs `action` when it is full.
   void GoMain(std::function<void()> action);
 

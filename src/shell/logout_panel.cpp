@@ -18,16 +18,6 @@ void LogoutPanel::Init() {
   });
 }
 
-void LogoutPanel::ShowPanel() {
-  BasePanel::ShowPanel();
-  AdShow::AdCom();
-}
-
-void LogoutPanel::HidePanel(std::function<void()> cellBack) {
-  BasePanel::HidePanel(std::move(cellBack));
-  AdShow::AdHome();
-}
-
 void LogoutPanel::LogoutGame() { AdShow::AdLogout(); }
 
 }  // namespace racer

@@ -1,5 +1,6 @@
 // "Log out of your account?"
 #pragma once
+#include "bridge/ad_show.h"
 #include "engine/ui.h"
 #include "shell/ui_manager.h"
 
@@ -7,12 +8,11 @@ namespace racer {
 
 class LogoutPanel : public BasePanel {
   RACER_CLASS(LogoutPanel, BasePanel)
+  LogoutPanel() : BasePanel({AdShow::AdCom, AdShow::AdHome}) {}
   Ref<Button> noBtn;
   Ref<Button> yesBtn;
 
   void Init() override;
-  void ShowPanel() override;
-  void HidePanel(std::function<void()> cellBack) override;
   static void LogoutGame();
 };
 

@@ -14,9 +14,4 @@ void MsgPanel::Init() {
   });
 }
 
-void MsgPanel::ShowPanel() {
-  BasePanel::ShowPanel();
-  AdShow::AdInGame();
-}
-
 }  // namespace racer

@@ -25,16 +25,13 @@ void Show(const Ref<Button>& b, bool on) {
 }  // namespace
 
 void SettingPanel::Init() {
-  Ref<SettingPanel> self(this);
-  ClientIdeSystem::Control(ClientIde::ChannelInfo, [self](const ChannelObj& channel) {
-    SettingPanel* p = self.get();
-    if (!p) return;
-    Show(p->logoutBtn, channel.showLogout());
-    if (p->email) {
-      p->email->gameObject()->SetActive(channel.showMail());
-      p->email->text = AdShow::AdFanYi("客服邮箱:", "Email:") + channel.mail();
-    }
-  });
+  ClientIdeSystem::Control(ClientIde::ChannelInfo, IfAlive(this, [](SettingPanel& p, const ChannelObj& channel) {
+                             Show(p.logoutBtn, channel.showLogout());
+                             if (p.email) {
+                               p.email->gameObject()->SetActive(channel.showMail());
+                               p.email->text = AdShow::AdFanYi("客服邮箱:", "Email:") + channel.mail();
+                             }
+                           }));
   UIManager& ui = UIManager::Instance();
   logoutBtn->onClick.AddListener([&ui] {
     ui.ShowPanel<LogoutPanel>();
@@ -82,12 +79,6 @@ void SettingPanel::ShowPanel() {
   bool soundOff = music.SoundValue() == 0;
   Show(soundOpenBtn, !soundOff);
   Show(soundCloseBtn, soundOff);
-  AdShow::AdCom();
-}
-
-void SettingPanel::HidePanel(std::function<void()> cellBack) {
-  BasePanel::HidePanel(std::move(cellBack));
-  AdShow::AdHome();
 }
 
 }  // namespace racer

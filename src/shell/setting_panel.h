@@ -1,5 +1,6 @@
 // Settings: music on/off, logout, exit and the customer-service address.
 #pragma once
+#include "bridge/ad_show.h"
 #include "engine/ui.h"
 #include "shell/ui_manager.h"
 
@@ -7,6 +8,7 @@ namespace racer {
 
 class SettingPanel : public BasePanel {
   RACER_CLASS(SettingPanel, BasePanel)
+  SettingPanel() : BasePanel({AdShow::AdCom, AdShow::AdHome}) {}
   Ref<Button> closeBtn;
   Ref<Button> musicOpenBtn;   // shown while music is on; a click turns it off
   Ref<Button> musicCloseBtn;  // shown while music is off; a click turns it on
@@ -18,7 +20,6 @@ class SettingPanel : public BasePanel {
 
   void Init() override;
   void ShowPanel() override;
-  void HidePanel(std::function<void()> cellBack) override;
 
  private:
   void MusicOff();

@@ -19,9 +19,4 @@ void SidebarPanel::Init() {
   });
 }
 
-void SidebarPanel::ShowPanel() {
-  BasePanel::ShowPanel();
-  AdShow::AdInGame();
-}
-
 }  // namespace racer

@@ -34,6 +34,4 @@ void StartPanel::GoMain() {
   AdShow::AdLoadEnd();
 }
 
-void StartPanel::HidePanel(std::function<void()> cellBack) { BasePanel::HidePanel(std::move(cellBack)); }
-
 }  // namespace racer

@@ -16,7 +16,6 @@ class StartPanel : public BasePanel {
 
   void Init() override;
   void ShowPanel() override;  // no fade: the start screen is there at once
-  void HidePanel(std::function<void()> cellBack) override;
   // The end step: on to the main menu.
   void GoMain();
 };

@@ -23,11 +23,6 @@ void TipsPanel::Init() {
   });
 }
 
-void TipsPanel::ShowPanel() {
-  BasePanel::ShowPanel();
-  AdShow::AdCom();
-}
-
 void TipsPanel::UpdateContext(int type, int count, std::function<void()> cellBack) {
   countText->text = std::to_string(count);
   size_t which = type == 2 ? 1 : 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/ad_show.h"
 #include "engine/ui.h"
 #include "shell/ui_manager.h"
 
@@ -11,6 +12,7 @@ namespace racer {
 
 class TipsPanel : public BasePanel {
   RACER_CLASS(TipsPanel, BasePanel)
+  TipsPanel() : BasePanel({AdShow::AdCom, nullptr}) {}
   Ref<Image> image;
   Ref<Text> countText;
   Ref<Button> getBtn;
@@ -18,7 +20,6 @@ class TipsPanel : public BasePanel {
   std::function<void()> GetAction;
 
   void Init() override;
-  void ShowPanel() override;
   // type 2: brawns; any other type: coins. `cellBack` runs (once) when the
   // player collects.
   void UpdateContext(int type, int count, std::function<void()> cellBack);

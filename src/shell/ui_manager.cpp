@@ -58,7 +58,7 @@ BasePanel* UIManager::ShowPanel(const ClassInfo& cls) {
   }
   panelDic[key] = Ref<BasePanel>(panel);
   panelOrder.push_back(key);
-  panel->ShowPanel();
+  panel->Open();
   return panel;
 }
 
@@ -73,16 +73,13 @@ BasePanel* UIManager::GetPanel(const std::string& key) {
 void UIManager::HidePanel(const std::string& key) {
   BasePanel* panel = GetPanel(key);
   if (!panel) return;
-  Ref<BasePanel> self(panel);
-  panel->HidePanel([this, key, self] {
+  panel->Close(IfAlive(panel, [this, key](BasePanel& p) {
     // Runs once per instance (the panel clears its callback before calling),
     // and touches the registry only while it still names this instance: a
     // newer panel of the same class is never unregistered by an old close.
-    BasePanel* p = self.get();
-    if (!p) return;
     Log::Info("删除面板");
-    Remove(key, p);
-  });
+    Remove(key, &p);
+  }));
 }
 
 void UIManager::Remove(BasePanel* panel) {
@@ -142,12 +139,10 @@ void BasePanel::Awake() {
   if (first) canvasGroup = GroupOn(first->gameObject());
   else Log::Error(GetClass().name + ": a panel needs a first child to fade");
   if (!formTransForm) Log::Error(GetClass().name + ": formTransForm is not set");
-  Ref<BasePanel> self(this);
-  ClientIdeSystem::Control(ClientIde::ChannelInfo, [self](const ChannelObj& channel) {
-    // The reply may come long after creation, or after the panel is gone.
-    if (BasePanel* p = self.get())
-      ApplySafeArea(p->formTransForm.get(), p->IsPortrait, channel.safeSize(), p->hight, p->width);
-  });
+  // The reply may come long after creation, or after the panel is gone.
+  ClientIdeSystem::Control(ClientIde::ChannelInfo, IfAlive(this, [](BasePanel& p, const ChannelObj& channel) {
+                             ApplySafeArea(p.formTransForm.get(), p.IsPortrait, channel.safeSize(), p.hight, p.width);
+                           }));
 }
 
 void BasePanel::Start() {
@@ -156,6 +151,22 @@ void BasePanel::Start() {
 }
 
 void BasePanel::ShowPanel() { PanelFadeIn(); }
+
+void BasePanel::Open() {
+  ShowPanel();
+  if (hostRequests_.onShow) hostRequests_.onShow();
+}
+
+void BasePanel::Close(std::function<void()> cellBack) {
+  StopListening();
+  HidePanel(std::move(cellBack));
+  if (hostRequests_.onHide) hostRequests_.onHide();
+}
+
+void BasePanel::StopListening() {
+  for (Connection& c : listening_) c.Disconnect();
+  listening_.clear();
+}
 
 void BasePanel::HidePanel(std::function<void()> cellBack) {
   PanelFadeOut();
@@ -188,16 +199,13 @@ void BasePanel::PanelFadeOut() {
     Tweens::Scale(form, {0, 0, 0}, 0.3f)->SetUpdate(true);
   }
   if (canvasGroup) Tweens::Fade(canvasGroup.get(), 0, 0.5f)->SetUpdate(true);
-  Ref<BasePanel> self(this);
-  auto done = [self] {
-    BasePanel* p = self.get();
-    if (!p) return;
-    p->gameObject()->SetActive(false);
+  auto done = IfAlive(this, [](BasePanel& p) {
+    p.gameObject()->SetActive(false);
     // Taken out before the call: two hide requests close the panel once.
-    auto cb = std::move(p->hideCellBack);
-    p->hideCellBack = nullptr;
+    auto cb = std::move(p.hideCellBack);
+    p.hideCellBack = nullptr;
     if (cb) cb();
-  };
+  });
   if (panelCanvasGroup) Tweens::Fade(panelCanvasGroup.get(), 0, 0.5f)->SetUpdate(true)->OnComplete(done);
   else done();
 }
@@ -209,11 +217,9 @@ void BasePanel::ButtonsAnime() {
   for (auto& b : buttons) {
     Transform* t = b.get();
     if (!t) continue;
-    Ref<Transform> ref(t);
-    Tweens::Scale(t, {1, 1, 1}, fadeTime)->SetEase(Ease::OutBounce)->OnComplete([ref] {
-      if (Transform* bt = ref.get())
-        if (!bt->gameObject()->GetComponent<ButtonAnime>()) bt->gameObject()->AddComponent<ButtonAnime>();
-    });
+    Tweens::Scale(t, {1, 1, 1}, fadeTime)->SetEase(Ease::OutBounce)->OnComplete(IfAlive(t, [](Transform& bt) {
+      if (!bt.gameObject()->GetComponent<ButtonAnime>()) bt.gameObject()->AddComponent<ButtonAnime>();
+    }));
   }
 }
 

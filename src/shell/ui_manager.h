@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/gameobject.h"
+#include "engine/signal.h"
 
 namespace racer {
 
@@ -42,8 +43,18 @@ class UIManager : public Object {
 // down by safeSize; in landscape both side edges come in by safeSize.
 void ApplySafeArea(RectTransform* frame, bool portrait, int32_t safeSize, int32_t& hight, int32_t& width);
 
+// The host requests a panel makes once it is shown and once it is asked to
+// hide: the moments of AdShow (AdCom, AdInGame, AdHome...); none when null.
+struct HostRequests {
+  void (*onShow)() = nullptr;
+  void (*onHide)() = nullptr;
+};
+
 class BasePanel : public Component {
   RACER_CLASS(BasePanel, Component)
+  explicit BasePanel(HostRequests requests = {}) : hostRequests_(requests) {}
+  ~BasePanel() override { StopListening(); }
+
   bool OpenButtnAnime = false;
   float fadeTime = 1.0f;
   Ref<RectTransform> rectTransform;
@@ -61,6 +72,12 @@ class BasePanel : public Component {
   virtual void ShowPanel();
   virtual void HidePanel(std::function<void()> cellBack);
 
+  // UIManager's way in: the panel's own show, then the host request of
+  // showing; on hide the panel stops listening, hides, then makes the host
+  // request of hiding (again for each hide request, as before).
+  void Open();
+  void Close(std::function<void()> cellBack);
+
   void PanelFadeIn();
   void PanelFadeOut();
 
@@ -69,6 +86,21 @@ class BasePanel : public Component {
 
  protected:
   void ButtonsAnime();
+
+  // Calls `method` of this panel on each `signal` from now until the panel
+  // is asked to hide or is destroyed, so a closed panel is never called:
+  //   WhileOpen(BrawnManager::Instance().coinsChanged, &MainPanel::ChangeCoins);
+  template <class Self, class... A>
+  void WhileOpen(Signal<A...>& signal, void (Self::*method)(A...)) {
+    static_assert(std::is_base_of_v<BasePanel, Self>);
+    if (closing) return;
+    listening_.push_back(signal.Connect(static_cast<Self*>(this), method));
+  }
+
+ private:
+  void StopListening();
+  HostRequests hostRequests_;
+  std::vector<Connection> listening_;
 };
 
 }  // namespace racer
