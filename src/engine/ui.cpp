@@ -11,9 +11,6 @@ namespace racer {
 RACER_ENUM(RenderMode, {{0, "ScreenSpaceOverlay"}, {1, "ScreenSpaceCamera"}, {2, "WorldSpace"}})
 RACER_ENUM(ImageType, {{0, "Simple"}, {1, "Sliced"}, {2, "Filled"}})
 RACER_ENUM(FillMethod, {{0, "Horizontal"}, {1, "Vertical"}, {2, "Radial360"}})
-RACER_ENUM(TextAnchor, {{0, "UpperLeft"}, {1, "UpperCenter"}, {2, "UpperRight"}, {3, "MiddleLeft"},
-                        {4, "MiddleCenter"}, {5, "MiddleRight"}, {6, "LowerLeft"}, {7, "LowerCenter"},
-                        {8, "LowerRight"}})
 RACER_ENUM(SliderDirection, {{0, "LeftToRight"}, {1, "RightToLeft"}, {2, "BottomToTop"}, {3, "TopToBottom"}})
 
 RACER_REGISTER(Canvas, c.Field("renderMode", &Canvas::renderMode); c.Field("sortingOrder", &Canvas::sortingOrder))

@@ -86,6 +86,10 @@ class RawImage : public Graphic {
 enum class TextAnchor {
   UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
 };
+// In the header: world-space text (text/text_mesh.h) names anchors too.
+RACER_ENUM(TextAnchor, {{0, "UpperLeft"}, {1, "UpperCenter"}, {2, "UpperRight"}, {3, "MiddleLeft"},
+                        {4, "MiddleCenter"}, {5, "MiddleRight"}, {6, "LowerLeft"}, {7, "LowerCenter"},
+                        {8, "LowerRight"}})
 
 class Text : public Graphic {
   RACER_CLASS(Text, Graphic)

@@ -1,0 +1,34 @@
+// World-space text with the game font: the glyph source that TextMesh uses
+// wherever the backends are linked in (the game, the automation runner, the
+// window tests). Glyphs are rasterised with FreeType into an atlas of their
+// own, shown to the 3-D pass as one texture; the interface keeps its own.
+#pragma once
+#include <memory>
+
+#include "backends/atlas.h"
+#include "backends/glyph_cache.h"
+#include "engine/text/text_mesh.h"
+
+namespace racer {
+
+class FontGlyphSource : public TextGlyphSource {
+ public:
+  FontGlyphSource() = default;
+  ~FontGlyphSource() override;
+  void Shape(std::string_view utf8, int pixelSize, TextShape& out) override;
+  TexturePtr texture() override { return texture_; }
+  uint64_t generation() const override { return generation_; }
+  // The process-wide source, installed into TextMesh at start-up.
+  static FontGlyphSource& Shared();
+
+ private:
+  bool ShapeOnce(std::string_view utf8, int pixelSize, TextShape& out);
+  void Publish();
+  std::unique_ptr<Atlas> atlas_;  // made on first use: most runs draw no world text
+  std::unique_ptr<GlyphCache> glyphs_;
+  TexturePtr texture_;
+  uint64_t generation_ = 1;
+  bool fontChecked_ = false;
+};
+
+}  // namespace racer
