@@ -1,6 +1,7 @@
 #include "log.h"
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 
 #include "object.h"
@@ -22,7 +23,10 @@ namespace Log {
 void Write(LogLevel level, std::string_view text) {
   auto& s = State();
   std::string line(text);
-  if (s.toStderr) std::fprintf(stderr, "%s %s\n", level == LogLevel::Error ? "[error]" : "[info]", line.c_str());
+  if (s.toStderr) {
+    std::string shown = TerminalLine(level, line, std::chrono::system_clock::now());
+    std::fprintf(stderr, "%s\n", shown.c_str());
+  }
   auto copy = s.listeners;
   for (auto& [id, f] : copy) f(level, line);
 }
@@ -35,6 +39,54 @@ int AddListener(std::function<void(LogLevel, const std::string&)> f) {
 }
 void RemoveListener(int id) { State().listeners.erase(id); }
 void SetStderr(bool on) { State().toStderr = on; }
+
+namespace {
+// A rich-text tag at `at` ("<color=#fff>", "</b>", ...); its length, or 0.
+size_t TagLength(std::string_view text, size_t at) {
+  size_t end = text.find('>', at);
+  if (end == std::string_view::npos) return 0;
+  std::string_view tag = text.substr(at + 1, end - at - 1);
+  const bool closing = !tag.empty() && tag[0] == '/';
+  // A closing tag is the bare name; an opening one may carry "=value".
+  std::string_view name = closing ? tag.substr(1) : tag.substr(0, tag.find('='));
+  for (std::string_view known : {"color", "b", "i", "size"})
+    if (name == known) return end - at + 1;
+  return 0;
+}
+}  // namespace
+
+std::string StripMarkup(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool stripped = false;
+  for (size_t i = 0; i < text.size();) {
+    size_t n = text[i] == '<' ? TagLength(text, i) : 0;
+    if (n) {
+      stripped = true;
+      i += n;
+    } else {
+      out += text[i++];
+    }
+  }
+  if (stripped) {
+    size_t first = out.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    out = out.substr(first, out.find_last_not_of(' ') - first + 1);
+  }
+  return out;
+}
+
+std::string TerminalLine(LogLevel level, std::string_view text, std::chrono::system_clock::time_point when) {
+  using namespace std::chrono;
+  const std::time_t seconds = system_clock::to_time_t(when);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto ms = duration_cast<milliseconds>(when.time_since_epoch()).count() % 1000;
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec,
+                static_cast<int>(ms < 0 ? ms + 1000 : ms));
+  return std::string(stamp) + (level == LogLevel::Error ? " error " : " info  ") + StripMarkup(text);
+}
 }  // namespace Log
 
 namespace {

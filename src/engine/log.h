@@ -1,5 +1,11 @@
 // Info and error lines, to standard error and to whoever listens (automation).
+//
+// Listeners get each line exactly as written, rich-text mark-up included
+// (<color=#005aff>…</color>): the host-call lines are part of the recorded
+// log and are checked letter for letter. The terminal shows the line for a
+// person: local time, level, and the text without the mark-up.
 #pragma once
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,6 +23,12 @@ int AddListener(std::function<void(LogLevel, const std::string&)> f);
 void RemoveListener(int id);
 // Standard error output can be silenced (tests keep it quiet).
 void SetStderr(bool on);
+
+// The text without rich-text tags (color, b, i, size), trimmed where a tag
+// leaves spaces at an end. Anything else between angle brackets stays.
+std::string StripMarkup(std::string_view text);
+// What the terminal shows for a line: "10:02:03.120 info  text".
+std::string TerminalLine(LogLevel level, std::string_view text, std::chrono::system_clock::time_point when);
 }  // namespace Log
 
 // Runs f; a GameError or any other exception is logged as an error line
