@@ -3,17 +3,23 @@
 # sanitizers) and runs each fuzz target for a bounded time from its seed
 # corpus. Any crash, sanitizer report, leak or time-out fails the run; the
 # input that caused it is kept in build/fuzz/artifacts/.
+#
+# RACER_FUZZ_SECONDS is the whole run's fuzzing time (default 60), shared
+# evenly by the targets; RACER_FUZZ_TARGETS picks some (e.g. "wav png").
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${RACER_FUZZ_SECONDS:-60}
+targets=(${RACER_FUZZ_TARGETS:-host_messages templates wav png pack_manifest})
+total=${RACER_FUZZ_SECONDS:-60}
+seconds=$(( total / ${#targets[@]} ))
+[ "$seconds" -ge 5 ] || seconds=5
 jobs=$(nproc)
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzz_host_messages -j "$jobs"
+cmake --build --preset fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}"
 
 artifacts=build/fuzz/artifacts
 mkdir -p "$artifacts"
-for target in host_messages; do
+for target in "${targets[@]}"; do
   work=$(mktemp -d)
   cp "fuzz/corpus/$target/"* "$work/"
   echo "fuzz_$target: ${seconds} s"
