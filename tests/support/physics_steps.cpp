@@ -1,0 +1,5 @@
+#include "support/physics_steps.h"
+
+namespace racer {
+RACER_REGISTER(PhysicsDriver)
+}  // namespace racer
