@@ -8,7 +8,6 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render.h"
-#include "support/physics_steps.h"
 #include "support/world.h"
 
 namespace racer {
@@ -36,7 +35,6 @@ class PhysicsTest : public World {
   void SetUp() override {
     World::SetUp();
     dt = 0.02;
-    StepPhysicsWithFrames(engine());
   }
   GameObject* Box(const std::string& name, Vec3 pos, Vec3 size, int layer = 0) {
     GameObject* g = engine().CreateObject(name);

@@ -241,7 +241,7 @@ struct PhysicsWorld::Impl {
 
 // ---- the world ----------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
   impl_->owner = this;
   impl_->filter.world = this;
   for (auto& row : impl_->matrix)
@@ -250,9 +250,11 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
   // Static objects' boxes are refreshed only when code moves them.
   impl_->world.setForceUpdateAllAabbs(false);
   impl_->world.setGravity(ToBt(gravity_));
+  system_ = engine_.AddSystem(FrameStep::Fixed, "physics", [this] { Step(engine_.time().fixedDeltaTime); });
 }
 
 PhysicsWorld::~PhysicsWorld() {
+  engine_.RemoveSystem(system_);
   for (auto& s : impl_->bodies) {
     impl_->Unplace(*s);
     if (s->rb) s->rb->SetSlot(nullptr);
@@ -263,22 +265,7 @@ PhysicsWorld::~PhysicsWorld() {
   }
 }
 
-namespace {
-std::unique_ptr<PhysicsWorld>& EngineWorld() {
-  static std::unique_ptr<PhysicsWorld> world;
-  return world;
-}
-}  // namespace
-
-PhysicsWorld& PhysicsWorld::Get() {
-  auto& w = EngineWorld();
-  if (!w) {
-    static const bool hooked = (Engine::AtEngineEnd([] { EngineWorld().reset(); }), true);
-    (void)hooked;
-    w = std::make_unique<PhysicsWorld>();
-  }
-  return *w;
-}
+PhysicsWorld& PhysicsWorld::Get() { return Engine::Get().Facility<PhysicsWorld>(); }
 
 void PhysicsWorld::SetGravity(Vec3 g) {
   gravity_ = g;
@@ -563,29 +550,110 @@ void PhysicsWorld::Place(const Collider& c) {
 // ---- queries --------------------------------------------------------------------
 
 namespace {
-struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-  RayCallback(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
+// Boxes and spheres are hit exactly: Bullet's general convex ray test loses
+// centimetres on large boxes (a ground box of a few kilometres).
+bool RayPrimitive(const btCollisionShape* shape, const btTransform& at, const btVector3& from, const btVector3& dir,
+                  float& t, btVector3& normal) {
+  btVector3 o = at.invXform(from);
+  btVector3 d = at.getBasis().transpose() * dir;
+  if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    float enter = -1e30f, leave = 1e30f;
+    int axis = -1;
+    float sign = 1;
+    for (int i = 0; i < 3; ++i) {
+      if (std::fabs(d[i]) < 1e-12f) {
+        if (o[i] < -h[i] || o[i] > h[i]) return false;
+        continue;
+      }
+      float a = (-h[i] - o[i]) / d[i], b = (h[i] - o[i]) / d[i];
+      float s = -1;
+      if (a > b) std::swap(a, b), s = 1;
+      if (a > enter) enter = a, axis = i, sign = s;
+      leave = std::min(leave, b);
+    }
+    if (axis < 0 || enter > leave || enter < 0) return false;  // missed, or starts inside
+    t = enter;
+    btVector3 n(0, 0, 0);
+    n[axis] = sign;
+    normal = at.getBasis() * n;
+    return true;
+  }
+  if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    float r = static_cast<const btSphereShape*>(shape)->getRadius();
+    float b = o.dot(d), c = o.dot(o) - r * r;
+    if (c <= 0) return false;  // starts inside
+    float disc = b * b - c;
+    if (disc < 0 || b > 0) return false;
+    t = -b - std::sqrt(disc);
+    normal = at.getBasis() * (o + d * t).normalized();
+    return true;
+  }
+  return false;
+}
+bool Primitive(const btCollisionShape* s) {
+  return s->getShapeType() == BOX_SHAPE_PROXYTYPE || s->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+}
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+  btVector3 from, dir;
+  float length = 0;
   uint32_t mask = 0;
   bool triggers = true;
   const Rigidbody* ignore = nullptr;
-  Collider* hitCollider = nullptr;
+  // The closest hit so far, from either path.
+  mutable Collider* hitCollider = nullptr;
+  mutable btVector3 hitNormal, hitPoint;
+
+  bool Accepts(const Collider* c) const { return c && (mask & (1u << ClampLayer(c->gameObject()->layer))); }
+  void Offer(Collider* c, float t, const btVector3& n) const {
+    float f = t / length;
+    if (f > 1 || f >= m_closestHitFraction) return;
+    const_cast<RayCallback*>(this)->m_closestHitFraction = f;
+    hitCollider = c;
+    hitNormal = n;
+    hitPoint = from + dir * t;
+  }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const PhysicsEntry* e = EntryOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    const PhysicsEntry* e = EntryOf(o);
     if (!e) return false;
     if (e->kind == EntryKind::Trigger && !triggers) return false;
     if (ignore && e->rigidbody == ignore) return false;
     uint32_t layers = e->kind == EntryKind::Body ? e->childLayers : 1u << e->layer;
-    return (layers & mask) != 0;
+    if (!(layers & mask)) return false;
+    const btCollisionShape* shape = o->getCollisionShape();
+    float t;
+    btVector3 n;
+    if (Primitive(shape)) {
+      if (RayPrimitive(shape, o->getWorldTransform(), from, dir, t, n)) Offer(e->collider, t, n);
+      return false;
+    }
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+      auto* compound = static_cast<const btCompoundShape*>(shape);
+      for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        if (!Primitive(compound->getChildShape(i))) return true;  // Bullet's own test
+      for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        Collider* c = e->ColliderAt(i);
+        if (!Accepts(c)) continue;
+        btTransform at = o->getWorldTransform() * compound->getChildTransform(i);
+        if (RayPrimitive(compound->getChildShape(i), at, from, dir, t, n)) Offer(c, t, n);
+      }
+      return false;
+    }
+    return true;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     const PhysicsEntry* e = EntryOf(r.m_collisionObject);
     Collider* c = e->collider;
     if (e->kind == EntryKind::Body) {
       c = e->ColliderAt(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0);
-      if (!c || !(mask & (1u << ClampLayer(c->gameObject()->layer)))) return m_closestHitFraction;
+      if (!Accepts(c)) return m_closestHitFraction;
     }
-    hitCollider = c;
-    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    Offer(c, r.m_hitFraction * length, n);
+    return m_closestHitFraction;
   }
 };
 }  // namespace
@@ -599,14 +667,17 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
   // Bullet works in floats: a "endless" ray is a long one.
   float length = std::min(maxDistance, 1e5f);
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
-  RayCallback cb(from, to);
+  RayCallback cb;
+  cb.from = from;
+  cb.dir = ToBt(dir);
+  cb.length = length;
   cb.mask = layerMask;
   cb.triggers = triggers == QueryTriggers::Collide;
   cb.ignore = ignore;
   impl_->world.rayTest(from, to, cb);
-  if (!cb.hasHit() || !cb.hitCollider) return false;
-  hit.point = FromBt(cb.m_hitPointWorld);
-  hit.normal = FromBt(cb.m_hitNormalWorld).Normalized();
+  if (!cb.hitCollider) return false;
+  hit.point = FromBt(cb.hitPoint);
+  hit.normal = FromBt(cb.hitNormal).Normalized();
   hit.distance = cb.m_closestHitFraction * length;
   hit.collider = cb.hitCollider;
   hit.rigidbody = cb.hitCollider->attachedRigidbody();

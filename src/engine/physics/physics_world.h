@@ -11,11 +11,13 @@
 namespace racer {
 
 class Collider;
+class Engine;
 class Rigidbody;
 
 class PhysicsWorld {
  public:
-  PhysicsWorld();
+  // Made by the engine (Engine::Facility); steps in the engine's fixed step.
+  explicit PhysicsWorld(Engine& engine);
   ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -62,6 +64,8 @@ class PhysicsWorld {
   Impl& impl() { return *impl_; }
 
  private:
+  Engine& engine_;
+  int system_ = 0;
   std::unique_ptr<Impl> impl_;
   Vec3 gravity_{0, -9.81f, 0};
   uint64_t steps_ = 0;
