@@ -21,10 +21,7 @@ void DrawPanel::Init() {
     p.goLuckyDraw->StartLuckyDraw();
     PlayButtonSound();
   }));
-  if (getCountBtn) getCountBtn->onClick.AddListener(IfAlive(this, [](DrawPanel& p) {
-    p.AddDrawCount();
-    PlayButtonSound();
-  }));
+  ClickCalls(getCountBtn, this, &DrawPanel::AddDrawCount);
   InitDrawCount();
 }
 

@@ -22,12 +22,8 @@ void FDYPanel::Init() {
   SetShown(OpenForm.get(), true);
   SetShown(FDYForm.get(), false);
   HidesPanel<FDYPanel>(closeBtn);
-  auto open = IfAlive(this, [](FDYPanel& p) {
-    p.OpenRain();
-    PlayButtonSound();
-  });
-  if (openBtn) openBtn->onClick.AddListener(open);
-  if (formBtn) formBtn->onClick.AddListener(open);
+  ClickCalls(openBtn, this, &FDYPanel::OpenRain);
+  ClickCalls(formBtn, this, &FDYPanel::OpenRain);
 }
 
 void FDYPanel::OpenRain() {

@@ -40,14 +40,8 @@ void GirdPanel::Init() {
     img->InitItem();
   }
   HidesPanel<GirdPanel>(closeBtn);
-  if (freeBtn) freeBtn->onClick.AddListener(IfAlive(this, [](GirdPanel& p) {
-    p.DrawBox();
-    PlayButtonSound();
-  }));
-  if (openBtn) openBtn->onClick.AddListener(IfAlive(this, [](GirdPanel& p) {
-    p.AdDrawBox();
-    PlayButtonSound();
-  }));
+  ClickCalls(freeBtn, this, &GirdPanel::DrawBox);
+  ClickCalls(openBtn, this, &GirdPanel::AdDrawBox);
   SetShown(openBtn.get(), false);
   if (dwIds.size() <= 7) {
     SetShown(openBtn.get(), true);

@@ -35,6 +35,16 @@ void HidesPanel(const Ref<Button>& button) {
   });
 }
 
+// A button (optional in the layout) that calls `method` of `screen` while
+// the screen lives, then plays the button sound.
+template <class T>
+void ClickCalls(const Ref<Button>& button, T* screen, void (T::*method)()) {
+  if (Button* b = button.get()) b->onClick.AddListener(IfAlive(screen, [method](T& s) {
+    (s.*method)();
+    PlayButtonSound();
+  }));
+}
+
 // Shows the panel of that class; an error line when the class is not part
 // of this build. Returns the panel or null.
 BasePanel* ShowPanelNamed(const std::string& cls);

@@ -37,14 +37,8 @@ void ShopPanel::Init() {
   WhileOpen(BrawnManager::Instance().coinsChanged, &ShopPanel::ChangeCoins);
   HidesPanel<ShopPanel>(CloseBtn);
   ShowsPanel<GetCoinsPanel>(GetCoinsBtn);
-  if (RoleBtn) RoleBtn->onClick.AddListener(IfAlive(this, [](ShopPanel& p) {
-    p.ChangeRoleForm();
-    PlayButtonSound();
-  }));
-  if (WearBtn) WearBtn->onClick.AddListener(IfAlive(this, [](ShopPanel& p) {
-    p.ChangeWearForm();
-    PlayButtonSound();
-  }));
+  ClickCalls(RoleBtn, this, &ShopPanel::ChangeRoleForm);
+  ClickCalls(WearBtn, this, &ShopPanel::ChangeWearForm);
   ShopLine{SaveSkinName, kCurrentSkin}.GiveFirstItem();
   RefItem();
   RefWearItem();

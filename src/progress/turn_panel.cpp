@@ -17,14 +17,8 @@ RACER_REGISTER(TurnPanel, c.Field("turnTable", &TurnPanel::turnTable); c.Field("
 
 void TurnPanel::Init() {
   if (price) price->text = "X" + std::to_string(drawPrice);
-  if (coinDrawBtn) coinDrawBtn->onClick.AddListener(IfAlive(this, [](TurnPanel& p) {
-    p.PlayTurn();
-    PlayButtonSound();
-  }));
-  if (adDrawBtn) adDrawBtn->onClick.AddListener(IfAlive(this, [](TurnPanel& p) {
-    p.AdPlayTurn();
-    PlayButtonSound();
-  }));
+  ClickCalls(coinDrawBtn, this, &TurnPanel::PlayTurn);
+  ClickCalls(adDrawBtn, this, &TurnPanel::AdPlayTurn);
   HidesPanel<TurnPanel>(closeBtn);
 }
 
