@@ -77,6 +77,15 @@ TEST_F(ParticlesTest, ParticlesDieAtTheEndOfTheirLifetimeAndStopEndsEmission) {
   ps->Clear();
   EXPECT_EQ(ps->particleCount(), 0);
 
+  // Deactivated, it forgets its particles; active again, it starts afresh.
+  ps->Play();
+  RunSeconds(0.5);
+  ps->gameObject()->SetActive(false);
+  EXPECT_EQ(ps->particleCount(), 0);
+  ps->gameObject()->SetActive(true);
+  EXPECT_TRUE(ps->isPlaying());
+  EXPECT_EQ(ps->time(), 0);
+
   // Once through a cycle that does not loop, it stops by itself.
   ps->looping = false;
   ps->duration = 0.5f;

@@ -176,6 +176,11 @@ void ParticleSystem::OnEnable() {
   if (playOnAwake && !playing_ && particles_.empty()) Play();
 }
 
+void ParticleSystem::OnDisable() {
+  // A disabled component only stands still; a deactivated object starts over.
+  if (!gameObject()->activeInHierarchy()) Stop(true);
+}
+
 float ParticleSystem::Random01() {
   // xorshift32: cheap, and repeatable per system.
   rng_ ^= rng_ << 13;

@@ -94,6 +94,10 @@ class ParticleSystem : public Renderer {
 
   void Awake() override;
   void OnEnable() override;
+  // With its object deactivated a system stops and forgets its particles;
+  // activated again it starts afresh when it plays on awake (a boost's
+  // flame, each boost). A disabled system only stands still.
+  void OnDisable() override;
 
   // Every system in existence, in creation order.
   static const std::vector<ParticleSystem*>& All();
