@@ -188,6 +188,44 @@ TEST_F(AnimationTest, TheSuspensionControllerCrossFadesBetweenHeights) {
   EXPECT_FLOAT_EQ(car->transform()->localPosition().y, 0.12f);
 }
 
+TEST_F(AnimationTest, TurnSignalsBlinkInTheStateNamedByTheirButton) {
+  GameObject* root = engine().CreateObject("LeftLightRoot");
+  GameObject* left = engine().CreateObject("Left", false, root->transform());
+  GameObject* right = engine().CreateObject("Right", false, root->transform());
+  Animator* a = root->AddComponent<Animator>();
+  a->runtimeAnimatorController = AnimatorController::Load("Animation/TurnSignals");
+  ASSERT_TRUE(a->hasBoundPlayables());
+  // As the drive controller starts a signal: from its start, posed at once,
+  // then played on with the default time.
+  a->Play("LeftLight", 0, 0);
+  a->Update(0);
+  a->Play("LeftLight");
+  EXPECT_TRUE(left->activeSelf());
+  EXPECT_FALSE(right->activeSelf());
+  Frames(5);  // 0.5 s: the dark half of the blink
+  EXPECT_FALSE(left->activeSelf());
+  Frames(4);  // 0.9 s: lit again, the clip loops
+  EXPECT_TRUE(left->activeSelf());
+  EXPECT_FALSE(right->activeSelf());
+  a->Play("LeftRightLight", 0, 0);
+  a->Update(0);
+  EXPECT_TRUE(right->activeSelf());
+}
+
+TEST_F(AnimationTest, ACrossFadeTurnsTheShortWayRound) {
+  Animator* a = Door(Parse(R"({
+    "clips": [{"name": "A", "curves": [{"path": "Panel", "property": "localEulerAngles.y", "keys": [[0, 350]]}]},
+              {"name": "B", "curves": [{"path": "Panel", "property": "localEulerAngles.y", "keys": [[0, 10]]}]}],
+    "parameters": {"go": false},
+    "states": [{"name": "A", "clip": "A"}, {"name": "B", "clip": "B"}],
+    "transitions": [{"from": "A", "to": "B", "conditions": {"go": true}, "duration": 1}]})"));
+  a->Update(0);
+  a->SetBool("go", true);
+  a->Update(0);    // the fade starts
+  a->Update(0.5f);  // halfway
+  EXPECT_NEAR(std::remainder(PanelY(), 360.0f), 0, 1e-3);
+}
+
 TEST_F(AnimationTest, WrapModesAndCurveShapes) {
   struct Case {
     const char* wrap;

@@ -1,6 +1,7 @@
 #include "engine/animation/animator.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -317,7 +318,11 @@ void Animator::ApplyPose() {
     if (fading) {
       const Pose& q = poseB_[i];
       p.position = Lerp(p.position, q.position, w);
-      p.euler = Lerp(p.euler, q.euler, w);
+      // The short way round: 350 to 10 degrees passes 0, not 180.
+      for (int k = 0; k < 3; ++k) {
+        float& from = (&p.euler.x)[k];
+        from += std::remainder((&q.euler.x)[k] - from, 360.0f) * w;
+      }
       p.scale = Lerp(p.scale, q.scale, w);
       p.active = w < 0.5f ? p.active : q.active;
     }
