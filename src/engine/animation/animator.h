@@ -63,6 +63,7 @@ class Animator : public Component {
   // Advances by dt seconds (times `speed`), follows transitions and applies
   // the pose. Update(0) only applies the pose of the current state.
   void Update(float dt);
+  using Component::Update;  // the frame's own call, unused: the animation step advances it
 
   bool IsInState(std::string_view name) const { return GetCurrentAnimatorStateInfo(0).IsName(name); }
   AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
