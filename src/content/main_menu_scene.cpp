@@ -1,19 +1,26 @@
-// "MainMenu" (build index 1): the menu and the showroom. The scene script
-// `MenuScene` opens the main panel; the operations handler lets the host
-// start a lucky-bag event. Behind the panels, a car turns on the showroom
-// floor; the garage's own showroom controller comes with the garage.
+// "MainMenu" (build index 1): the menu and the garage. Behind the panels the
+// garage's cars stand on the showroom's turntable; the scene script
+// `MenuScene` is their catalogue and opens the main panel; the operations
+// handler lets the host start a lucky-bag event.
 #include "content/scenes.h"
 
 #include "content/showroom_backdrop.h"
 #include "engine/engine.h"
-#include "progress/menu_scene.h"
+#include "garage/car_builder.h"
+#include "garage/menu_scene.h"
 #include "progress/zant_operate_function.h"
 
 namespace racer {
 
 void BuildMainMenuScene(Engine& engine) {
-  AddShowroomBackdrop(engine);
-  engine.CreateObject("MenuScene")->AddComponent<MenuScene>();
+  std::vector<BuiltCar> cars;
+  AddShowroomBackdrop(engine, &cars);
+  auto* menu = engine.CreateObject("MenuScene")->AddComponent<MenuScene>();
+  menu->Cars = CarListOf(cars);
+  // The menu opens on the car in use (the stored current car).
+  int32_t shown = -1;
+  ConfigManager::ReadConfig(shown, menu->Cars);
+  menu->CarIndex = shown < 0 ? 0 : shown;
   AddZantOperateFunction(engine);
 }
 

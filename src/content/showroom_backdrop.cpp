@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "content/car_model.h"
 #include "engine/engine.h"
 #include "engine/render.h"
+#include "garage/car_builder.h"
 
 namespace racer {
 
@@ -69,7 +69,7 @@ GameObject* Prop(Engine& engine, const char* name, Transform* parent, MeshPtr me
 
 }  // namespace
 
-GameObject* AddShowroomBackdrop(Engine& engine) {
+GameObject* AddShowroomBackdrop(Engine& engine, std::vector<BuiltCar>* carsOut) {
   // A dim studio: deep blue above, a lighter band at the horizon where the
   // floor fades out.
   RenderSettings::skyTopColor = Color::Hex(0x0B1220);
@@ -129,8 +129,11 @@ GameObject* AddShowroomBackdrop(Engine& engine) {
   blob->transform()->SetLocalEulerAngles({90, 0, 0});  // the quad faces up
   blob->transform()->SetLocalScale({2.5f, 5.0f, 1});
 
-  CarModel car = BuildCarModel(engine, table->transform());
-  car.root->transform()->SetLocalPosition({0, 0.04f, 0});
+  // The garage's cars stand on the turntable, one shown at a time.
+  GameObject* stand = engine.CreateObject("Cars", false, table->transform());
+  stand->transform()->SetLocalPosition({0, 0.04f, 0});
+  std::vector<BuiltCar> cars = BuildGameCars(engine, stand->transform());
+  if (carsOut) *carsOut = std::move(cars);
   table->transform()->SetLocalEulerAngles({0, -20, 0});
   return root;
 }

@@ -1,12 +1,15 @@
-// A 3-D scene that can sit behind the menu's panels: a car turning slowly on
-// a turntable in a dim showroom, under a camera tagged "MainCamera".
+// A 3-D scene that can sit behind the menu's panels: the garage's cars on a
+// turntable turning slowly in a dim showroom, under a camera tagged
+// "MainCamera". The first car is shown.
 #pragma once
+#include <vector>
 
 #include "engine/gameobject.h"
 
 namespace racer {
 
 class Engine;
+struct BuiltCar;
 
 // Turns its object about the vertical axis, in real time (it keeps turning
 // while the game is paused).
@@ -17,8 +20,9 @@ class ShowroomTurntable : public Component {
 };
 
 // Creates "ShowroomBackdrop" in the current scene: camera, sun, floor,
-// turntable and car; sets the render settings' sky, ambient light and fog
-// to the showroom's. Returns the root.
-GameObject* AddShowroomBackdrop(Engine& engine);
+// turntable and cars (under "Turntable/Cars"); sets the render settings'
+// sky, ambient light and fog to the showroom's. Returns the root; the cars
+// go to `cars` when given.
+GameObject* AddShowroomBackdrop(Engine& engine, std::vector<BuiltCar>* cars = nullptr);
 
 }  // namespace racer

@@ -7,12 +7,10 @@
 //   BrawnPanel         shown when brawns run out
 //   UnlockPanel        the level-unlock offer
 //   ZantOperateFunction, AddZantOperateFunction   lucky-bag events in a scene
-//   MenuScene          the main menu scene's script
 #pragma once
 #include "progress/brawn_manager.h"
 #include "progress/brawn_panel.h"
 #include "progress/get_coins_panel.h"
 #include "progress/main_panel.h"
-#include "progress/menu_scene.h"
 #include "progress/unlock_panel.h"
 #include "progress/zant_operate_function.h"

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "content/car_model.h"
 #include "content/showroom_backdrop.h"
 #include "engine/engine.h"
 #include "engine/render.h"

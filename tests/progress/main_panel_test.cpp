@@ -6,7 +6,6 @@
 #include "progress/draw_panel.h"
 #include "progress/get_coins_panel.h"
 #include "progress/gird_panel.h"
-#include "progress/menu_scene.h"
 #include "progress/sign_panel.h"
 #include "progress/store_panel.h"
 #include "progress_world.h"
@@ -192,31 +191,11 @@ TEST_F(MainPanelTest, DebugButtonOnlyForDevelopers) {
   EXPECT_EQ(Sounds(), before) << "the shortcut is silent";
 }
 
-TEST_F(MainPanelTest, WithoutAGarageTheGarageButtonKeepsTheMenu) {
-  Open<MainPanel>();
-  ClearLog();
-  ASSERT_TRUE(Tap("MainPanel.shopBtn"));
-  RunSeconds(0.6);
-  ASSERT_NE(main(), nullptr);
-  EXPECT_TRUE(main()->gameObject()->activeSelf());
-  EXPECT_TRUE(Logged("GaragePanel", true));
-}
-
 TEST_F(MainPanelTest, ShownAtOnceWithTheHomePlacement) {
   host().Clear();
   MainPanel* p = ui().ShowPanel<MainPanel>();
   EXPECT_TRUE(p->gameObject()->activeSelf());
   EXPECT_EQ(host().Params("ADShowNative"), std::vector<std::string>{"106"});
-}
-
-TEST_F(MainPanelTest, MenuSceneStartsTheMenu) {
-  engine().time().timeScale = 0;
-  host().Clear();
-  engine().CreateObject("MenuScene")->AddComponent<MenuScene>();
-  RunFrames(1);
-  EXPECT_EQ(engine().time().timeScale, 1);
-  ASSERT_NE(main(), nullptr);
-  EXPECT_EQ(host().Params("onReqOperate"), std::vector<std::string>{"1"});
 }
 
 }  // namespace
