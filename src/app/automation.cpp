@@ -10,6 +10,8 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/ui.h"
+#include "shell/language.h"
+#include "shell/ui_manager.h"
 
 namespace racer {
 using nlohmann::json;
@@ -311,15 +313,29 @@ struct AutomationSession::Impl {
     return p;
   }
 
+  // The game's side is read through its own classes, so that a renamed field
+  // or class breaks the build here rather than a reply at run time.
   std::string LanguageName() {
-    // The game's current language, when the game has a language manager.
-    if (const ClassInfo* lm = ClassInfo::Find("LanguageManager"))
-      if (const FieldInfo* f = lm->FindField("mLanguage"); f && f->isStatic) {
-        json v = ReadField(nullptr, *f);
-        if (v == "Chinese") return "zh";
-        if (v == "English") return "en";
-      }
+    switch (LanguageManager::mLanguage) {
+      case Language::Chinese: return "zh";
+      case Language::English: return "en";
+    }
     return engine.systemLanguage();
+  }
+
+  // The panel behaviours on the root canvas, in creation order.
+  json Panels() {
+    json list = json::array();
+    for (const std::string& name : UIManager::Instance().panelOrder) {
+      json entry = {{"name", name}};
+      const ClassInfo* pc = ClassInfo::Find(name);
+      Component* pnl = pc ? engine.FindObjectOfType(*pc, true) : nullptr;
+      entry["active"] = pnl && pnl->gameObject()->activeInHierarchy();
+      auto* panel = dynamic_cast<BasePanel*>(pnl);
+      entry["closing"] = panel && panel->closing;
+      list.push_back(entry);
+    }
+    return list;
   }
 
   json Command(const json& c, std::string& error) {
@@ -470,25 +486,7 @@ struct AutomationSession::Impl {
       reply["node"] = r.isValue ? json{{"value", r.value}} : Node(r.object, cmd == "tree");
       return reply;
     } else if (cmd == "panels") {
-      json list = json::array();
-      // Panels: the panel behaviours on the root canvas, in creation order.
-      const ClassInfo* base = ClassInfo::Find("BasePanel");
-      const ClassInfo* ui = ClassInfo::Find("UIManager");
-      if (base && ui && ui->instance) {
-        if (const FieldInfo* f = ui->FindField("panelOrder"))
-          for (auto& name : ReadField(ui->instance(), *f)) {
-            json entry = {{"name", name}};
-            const ClassInfo* pc = ClassInfo::Find(name.get<std::string>());
-            Component* pnl = pc ? engine.FindObjectOfType(*pc, true) : nullptr;
-            entry["active"] = pnl && pnl->gameObject()->activeInHierarchy();
-            bool closing = false;
-            if (pnl)
-              if (const FieldInfo* cf = pnl->GetClass().FindField("closing")) closing = ReadField(pnl, *cf) == true;
-            entry["closing"] = closing;
-            list.push_back(entry);
-          }
-      }
-      reply["panels"] = list;
+      reply["panels"] = Panels();
       return reply;
     } else if (cmd == "prefs") {
       if (c.contains("set")) {
