@@ -96,7 +96,7 @@ DateTime DateTime::FromCivil(int y, int mo, int d, int h, int mi, int s) {
 
 bool DateTime::ParseIso(const std::string& text, DateTime& out) {
   size_t pos = 0;
-  int y, mo, d, h = 0, mi = 0, s = 0, ms = 0;
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
   if (!ReadNumber(text, pos, 4, y) || !Expect(text, pos, '-') || !ReadNumber(text, pos, 2, mo) ||
       !Expect(text, pos, '-') || !ReadNumber(text, pos, 2, d))
     return false;
