@@ -8,7 +8,7 @@
 # evenly by the targets; RACER_FUZZ_TARGETS picks some (e.g. "wav png").
 set -euo pipefail
 cd "$(dirname "$0")/.."
-targets=(${RACER_FUZZ_TARGETS:-host_messages templates wav png pack_manifest})
+targets=(${RACER_FUZZ_TARGETS:-host_messages templates wav png pack_manifest animation})
 total=${RACER_FUZZ_SECONDS:-60}
 seconds=$(( total / ${#targets[@]} ))
 [ "$seconds" -ge 5 ] || seconds=5

@@ -91,6 +91,11 @@ TEST_F(AnimationTest, AnimatorAndStateSpeedsMultiply) {
   a->speed = 0;
   a->Update(10);
   EXPECT_NEAR(PanelY(), 22.5f, 1e-3);
+  // A speed that runs time off the numbers starts the state over.
+  a->speed = 1e38f;
+  a->Update(1e10f);
+  EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0, 1e-6);
+  EXPECT_TRUE(std::isfinite(PanelY()));
   // Backwards stops at the start of a clip that plays once.
   a->speed = -1;
   a->Update(5);

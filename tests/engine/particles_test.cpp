@@ -3,6 +3,8 @@
 // camera would draw.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/engine.h"
 #include "engine/fieldio.h"
 #include "engine/particles/particle_system.h"
@@ -46,6 +48,16 @@ TEST_F(ParticlesTest, EmitsAtItsRateAndInBurstsAndCapsAtMaxParticles) {
   ps->maxParticles = 36;
   RunSeconds(1);
   EXPECT_EQ(ps->particleCount(), 36);
+
+  // Settings out of all proportion fill up to the cap and stay numbers.
+  ps->Clear();
+  ps->rateOverTime = 1e30f;
+  ps->burstCounts = {2000000000};
+  ps->startSpeed = {-1e38f, 1e38f};
+  ps->Emit(2000000000);
+  RunSeconds(0.5);
+  EXPECT_EQ(ps->particleCount(), 36);
+  for (const auto& p : ps->particles()) EXPECT_TRUE(std::isfinite(p.lifetime) && std::isfinite(p.size));
 }
 
 TEST_F(ParticlesTest, ParticlesDieAtTheEndOfTheirLifetimeAndStopEndsEmission) {

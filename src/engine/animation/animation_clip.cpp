@@ -28,7 +28,8 @@ Vec3 Hermite(const std::vector<AnimKey>& k, size_t i, float u) {
 
 Vec3 AnimCurve::Evaluate(float time) const {
   if (keys.empty()) return {};
-  if (time <= keys.front().time) return keys.front().value;
+  // Written so that a time that is not a number reads as the first key.
+  if (!(time > keys.front().time)) return keys.front().value;
   if (time >= keys.back().time) return keys.back().value;
   // The segment whose end is the first key after `time`.
   auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const AnimKey& k) { return t < k.time; });
@@ -51,7 +52,7 @@ void AnimationClip::AddCurve(AnimCurve curve) {
 
 float AnimationClip::WrapTime(float seconds) const {
   const float len = length();
-  if (len <= 0) return 0;
+  if (len <= 0 || !std::isfinite(seconds)) return 0;
   switch (wrap) {
     case AnimWrap::Once: return std::clamp(seconds, 0.0f, len);
     case AnimWrap::Loop: {

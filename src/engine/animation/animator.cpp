@@ -231,6 +231,8 @@ void Animator::Advance(float dt) {
   if (!s) return;
   auto step = [&](const AnimatorState* st, float& t) {
     t += dt * st->speed;
+    // A speed so large that time runs off the numbers starts the state over.
+    if (!std::isfinite(t)) t = 0;
     // A clip played backwards stops at its start.
     if (t < 0 && !(st->clip && st->clip->looping())) t = 0;
   };
@@ -266,7 +268,7 @@ void Animator::FollowTransitions() {
     if (!fired) return;
     // Time past the exit point carries into the next state.
     float carried = fired->exitTime >= 0 ? (NormalizedTime(current_, time_) - fired->exitTime) * LengthOf(StateAt(current_)) : 0;
-    carried = std::max(0.0f, carried);
+    carried = std::isfinite(carried) ? std::max(0.0f, carried) : 0;
     if (fired->duration > 0) {
       next_ = target;
       nextTime_ = carried;

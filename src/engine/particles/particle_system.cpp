@@ -210,11 +210,18 @@ void ParticleSystem::Clear() {
 void ParticleSystem::Emit(int count) {
   const Mat4 toWorld = transform()->LocalToWorld();
   const Quat rot = transform()->rotation();
-  for (int i = 0; i < count; ++i) Spawn(toWorld, rot);
+  for (int i = std::min(count, room()); i > 0; --i) Spawn(toWorld, rot);
 }
 
+namespace {
+// Settings from data may be out of all proportion; each stays a number.
+float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+}  // namespace
+
+int ParticleSystem::room() const { return std::max(0, maxParticles - static_cast<int>(particles_.size())); }
+
 void ParticleSystem::Spawn(const Mat4& toWorld, const Quat& worldRotation) {
-  if (static_cast<int>(particles_.size()) >= std::max(0, maxParticles)) return;
+  if (room() <= 0) return;
   Vec3 pos, dir;
   if (shape == ParticleShape::Sphere) {
     const float z = 2 * Random01() - 1, phi = 2 * kPi * Random01();
@@ -230,20 +237,21 @@ void ParticleSystem::Spawn(const Mat4& toWorld, const Quat& worldRotation) {
     dir = {std::cos(phi) * std::sin(tilt), std::sin(phi) * std::sin(tilt), std::cos(tilt)};
   }
   Particle p;
-  p.velocity = dir * Range(startSpeed);
+  p.velocity = dir * Finite(Range(startSpeed), 0);
   p.position = pos;
   if (simulationSpace == ParticleSpace::World) {
     p.position = toWorld.MultiplyPoint(pos);
     p.velocity = worldRotation * p.velocity;
   }
-  p.lifetime = std::max(Range(startLifetime), 1e-3f);
-  p.size = std::max(Range(startSize), 0.0f);
+  p.lifetime = std::clamp(Finite(Range(startLifetime), 1), 1e-3f, 1e6f);
+  p.size = std::clamp(Finite(Range(startSize), 1), 0.0f, 1e6f);
   p.color = randomStartColor ? Lerp(startColor, startColorMax, Random01()) : startColor;
   particles_.push_back(p);
 }
 
 void ParticleSystem::Simulate(float dt) {
   if (!(dt > 0) || !std::isfinite(dt)) return;
+  const float gravityModifier = Finite(this->gravityModifier, 0);
   const Quat rot = transform()->rotation();
   Vec3 gravity{0, -kGravity * gravityModifier, 0};
   if (simulationSpace == ParticleSpace::Local) gravity = rot.Inverse() * gravity;
@@ -262,15 +270,16 @@ void ParticleSystem::Simulate(float dt) {
   // starts again, bursts and all.
   float left = dt;
   for (int cycles = 0; left > 0 && cycles < 64; ++cycles) {
-    const float cycle = std::max(duration, 1e-3f);
+    const float cycle = std::max(Finite(duration, 5), 1e-3f);
     if (!looping && time_ >= cycle) break;
     const float step = std::min(left, cycle - time_);
     const float from = time_, to = time_ + step;
     for (size_t i = 0; i < burstTimes.size() && i < burstCounts.size(); ++i)
       if (burstTimes[i] >= from && burstTimes[i] < to)
-        for (int k = 0; k < burstCounts[i]; ++k) Spawn(toWorld, rot);
-    emitCarry_ += std::max(0.0f, rateOverTime) * step;
-    const int n = static_cast<int>(emitCarry_);
+        for (int k = std::min(burstCounts[i], room()); k > 0; --k) Spawn(toWorld, rot);
+    // No more owed than there is room for: a huge rate fills up, no more.
+    emitCarry_ = std::min(emitCarry_ + std::max(0.0f, Finite(rateOverTime, 0)) * step, static_cast<float>(room()) + 1);
+    const int n = std::min(static_cast<int>(emitCarry_), room());
     emitCarry_ -= static_cast<float>(n);
     for (int k = 0; k < n; ++k) {
       const size_t before = particles_.size();

@@ -110,6 +110,7 @@ class ParticleSystem : public Renderer {
   static void StepAll(float scaledDt, float unscaledDt);
 
  private:
+  int room() const;  // particles that may still be made
   float Random01();
   float Range(Vec2 r) { return r.x + (r.y - r.x) * Random01(); }
   void Spawn(const Mat4& toWorld, const Quat& worldRotation);
