@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "animation/animator_controller.h"
+#include "particles/particle_system.h"
+#include "text/text_mesh.h"
 #include "render.h"
 #include "resources.h"
 
@@ -98,6 +100,11 @@ MaterialPtr ParseMaterial(const json& v, const RefResolver& r, std::string& erro
   if (v.contains("shader")) {
     if (!v["shader"].is_string()) return error = "shader: expected a shader name", nullptr;
     shader = v["shader"].get<std::string>();
+  }
+  if (!Shader::Find(shader)) {
+    // The engine's own particle and text shaders exist once something asks.
+    ParticleSystem::RegisterShaders();
+    TextMesh::RegisterShaders();
   }
   if (!Shader::Find(shader)) return error = "no shader \"" + shader + "\"", nullptr;
   auto m = Material::Create(shader, v.contains("name") && v["name"].is_string() ? v["name"].get<std::string>() : "");

@@ -64,6 +64,9 @@ TEST_F(MaterialFieldTest, AnInlineMaterialTakesItsShaderColourAndProperties) {
   EXPECT_EQ(thing->paint->renderQueue(), 2100);
   EXPECT_FLOAT_EQ(thing->paint->GetFloat("_ReflectionStrength"), 0.9f);
   EXPECT_EQ(thing->paint->GetColor("_ReflectionColor"), Color(0.5f, 0.5f, 0.5f, 1));
+  // The engine's particle and text shaders, before any system or text exists.
+  ASSERT_TRUE(Write("paint", {{"shader", "Racer/Particles/Alpha"}})) << error;
+  ASSERT_TRUE(Write("paint", {{"shader", "Racer/Text"}})) << error;
   // Without a shader: the standard one.
   ASSERT_TRUE(Write("trims", json::array({{{"color", {0, 1, 0, 1}}}, nullptr})));
   ASSERT_EQ(thing->trims.size(), 2u);

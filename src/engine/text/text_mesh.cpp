@@ -156,7 +156,10 @@ std::string TextMesh::Printable(std::string_view utf8) {
   return out;
 }
 
-TextMesh::TextMesh() { mesh_ = std::make_shared<Mesh>("Text"); }
+TextMesh::TextMesh() {
+  mesh_ = std::make_shared<Mesh>("Text");
+  RegisterShaders();
+}
 
 void TextMesh::Awake() {
   Renderer::Awake();
