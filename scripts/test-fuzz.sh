@@ -22,8 +22,10 @@ mkdir -p "$artifacts"
 for target in "${targets[@]}"; do
   work=$(mktemp -d)
   cp "fuzz/corpus/$target/"* "$work/"
+  dict=()
+  [ -e "fuzz/$target.dict" ] && dict=(-dict="fuzz/$target.dict")
   echo "fuzz_$target: ${seconds} s"
-  if ! "build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+  if ! "build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 "${dict[@]}" \
        -artifact_prefix="$artifacts/$target-" -print_final_stats=1 "$work" >"$work.log" 2>&1; then
     tail -n 60 "$work.log"
     echo "fuzz_$target failed; see $artifacts/"
