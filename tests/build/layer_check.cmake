@@ -48,7 +48,9 @@ endfunction()
 
 if(MODE STREQUAL "include")
   read_layer(${FROM})
-  set(probe ${WORK}/${FROM}_includes.cpp)
+  # One file per check: the checks of one layer run in parallel.
+  string(MAKE_C_IDENTIFIER "${FROM}_includes_${HEADER}" probe_name)
+  set(probe ${WORK}/${probe_name}.cpp)
   file(WRITE ${probe} "#include \"${HEADER}\"\n")
   preprocess(${probe})
   if(EXPECT STREQUAL "pass")
