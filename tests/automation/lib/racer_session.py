@@ -7,11 +7,14 @@ import tempfile
 
 
 class Session:
-    def __init__(self, racer, *args):
+    def __init__(self, racer, *args, windowed=False, env=None, wrapper=()):
+        """`windowed`: a real window (for screenshots), started through
+        `wrapper` (say xvfb-run) with `env`."""
         self.data = tempfile.TemporaryDirectory()
+        mode = [] if windowed else ["--headless"]
         self.proc = subprocess.Popen(
-            [racer, "--headless", "--automation", "--data-dir", self.data.name, "--seed", "3", *args],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            [*wrapper, racer, *mode, "--automation", "--data-dir", self.data.name, "--seed", "3", *args],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
         self.events = []
 
     def send(self, cmd):
