@@ -9,19 +9,10 @@ namespace racer {
 RACER_REGISTER(PausePanel, c.Field("restartBtn", &PausePanel::restartBtn); c.Field("homeBtn", &PausePanel::homeBtn);
                c.Field("resumeBtn", &PausePanel::resumeBtn))
 
-namespace {
-void Wire(PausePanel* panel, const Ref<Button>& button, void (PausePanel::*action)()) {
-  if (button) button->onClick.AddListener(IfAlive(panel, [action](PausePanel& p) {
-    (p.*action)();
-    PlayButtonSound();
-  }));
-}
-}  // namespace
-
 void PausePanel::Init() {
-  Wire(this, restartBtn, &PausePanel::Restart);
-  Wire(this, homeBtn, &PausePanel::GoHome);
-  Wire(this, resumeBtn, &PausePanel::Resume);
+  ClickCalls(restartBtn, this, &PausePanel::Restart);
+  ClickCalls(homeBtn, this, &PausePanel::GoHome);
+  ClickCalls(resumeBtn, this, &PausePanel::Resume);
 }
 
 void PausePanel::ShowPanel() {

@@ -10,14 +10,8 @@ RACER_REGISTER(ResultPanel, c.Field("restartBtn", &ResultPanel::restartBtn); c.F
                c.Field("message", &ResultPanel::message))
 
 void ResultPanel::WireButtons() {
-  if (restartBtn) restartBtn->onClick.AddListener(IfAlive(this, [](ResultPanel& p) {
-    p.Restart();
-    PlayButtonSound();
-  }));
-  if (homeBtn) homeBtn->onClick.AddListener(IfAlive(this, [](ResultPanel& p) {
-    p.GoHome();
-    PlayButtonSound();
-  }));
+  ClickCalls(restartBtn, this, &ResultPanel::Restart);
+  ClickCalls(homeBtn, this, &ResultPanel::GoHome);
 }
 
 void ResultPanel::ShowWithSound(const char* sound) {

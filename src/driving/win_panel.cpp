@@ -10,10 +10,7 @@ namespace racer {
 RACER_REGISTER(WinPanel, c.Field("nextBtn", &WinPanel::nextBtn))
 
 void WinPanel::Init() {
-  if (nextBtn) nextBtn->onClick.AddListener(IfAlive(this, [](WinPanel& p) {
-    p.Next();
-    PlayButtonSound();
-  }));
+  ClickCalls(nextBtn, this, &WinPanel::Next);
   WireButtons();
 }
 
