@@ -311,7 +311,7 @@ MeshPtr CarPartMesh(const CarSpec& car, int group, const std::string& kind) {
       case 7:
         for (auto& [a, e] : Pipes(s, kind)) {
           b.Tube(kSubChrome, a, e, 0.045f, 10);
-          b.Polygon(kSubTrim, [&] {
+          b.Polygon(kSubTrim, [&, a = a, e = e] {  // named copies: clang 14 cannot capture bindings
             std::vector<Vec3> ring;
             Vec3 d = (e - a).Normalized();
             Vec3 u = Cross(d, Vec3{0, 1, 0}).Normalized(), v = Cross(d, u);
