@@ -309,9 +309,7 @@ MeshPtr CarPartMesh(const CarSpec& car, int group, const std::string& kind) {
       case 5: Skirts(b, s, kind); break;
       case 6: Roof(b, s, kind); break;
       case 7:
-        for (auto& pipe : Pipes(s, kind)) {
-          // Plain names: clang 14 (the fuzz build) cannot capture structured bindings.
-          const Vec3 a = pipe.first, e = pipe.second;
+        for (auto& [a, e] : Pipes(s, kind)) {
           b.Tube(kSubChrome, a, e, 0.045f, 10);
           b.Polygon(kSubTrim, [&, a = a, e = e] {  // named copies: clang 14 cannot capture bindings
             std::vector<Vec3> ring;
