@@ -264,7 +264,7 @@ BuiltCar BuildCar(Engine& engine, const CarSpec& spec, Transform* parent) {
   text->transform()->SetLocalPosition({0, 0, -0.008f});
   auto* label = text->AddComponent<TextMesh>();
   label->text = ConfigInfo::defPlateTxt;
-  label->characterSize = 0.085f;
+  label->characterSize = 0.1f;
   label->color = Color::Hex(0x14182E);
   rig->plateText = label;
 

@@ -32,5 +32,6 @@ void AddDriving(Catalog& c);
 void AddRewards(Catalog& c);
 void AddBackgrounds(Catalog& c);
 void AddLogo(Catalog& c);
+void AddGarage(Catalog& c);
 
 }  // namespace racer::art

@@ -47,6 +47,7 @@ static Catalog MakeCatalog() {
   AddRewards(cat);
   AddBackgrounds(cat);
   AddLogo(cat);
+  AddGarage(cat);
   return cat;
 }
 
