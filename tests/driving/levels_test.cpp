@@ -442,10 +442,16 @@ TEST_F(Levels, AnEmptyTankLosesOnlyFarFromAnyPad) {
 }
 
 TEST_F(Levels, AnUnknownCarPositionReachesNothing) {
-  LevelRun run(Goal(GoalKind::Reach, {{0, 0, 0}}));
+  LevelGoal g = Goal(GoalKind::Reach, {{0, 0, 0}});
+  g.spawn.position = {0, 0, 100};
+  LevelRun run(g);
   float nan = std::numeric_limits<float>::quiet_NaN();
   EXPECT_EQ(run.Step(0.1f, {{nan, 0, nan}}), LevelOutcome::Running);
-  EXPECT_EQ(run.Hud().distance, 0) << "the spawn stands on the mark: the last known place is kept";
+  EXPECT_FLOAT_EQ(run.Hud().distance, 100) << "measured from the last known place, the spawn";
+  run.Step(0.1f, At(0, 40));
+  run.Step(0.1f, {{0, std::numeric_limits<float>::infinity(), 0}});
+  EXPECT_EQ(run.outcome(), LevelOutcome::Running);
+  EXPECT_FLOAT_EQ(run.Hud().distance, 40);
 }
 
 TEST_F(Levels, HudTextsAreInThePlayersLanguage) {
