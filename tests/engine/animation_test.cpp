@@ -9,6 +9,7 @@
 #include "engine/animation/animator.h"
 #include "engine/engine.h"
 #include "engine/fieldio.h"
+#include "engine/render.h"
 #include "support/world.h"
 
 namespace racer {
@@ -271,6 +272,30 @@ TEST_F(AnimationTest, ClipsMoveScaleAndShowObjectsAndKeepTheOtherAxes) {
   EXPECT_TRUE(panel->activeSelf());
   EXPECT_EQ(panel->transform()->localScale(), Vec3(2, 3, 4));
   EXPECT_EQ(panel->transform()->localPosition(), Vec3(7, 8, 5));  // x and y untouched
+}
+
+TEST_F(AnimationTest, AClipPulsesARenderersFloatWithoutTouchingTheSharedMaterial) {
+  Animator* a = Door(Parse(R"({
+    "clips": [{"name": "Pulse", "wrap": "Loop", "length": 2,
+               "curves": [{"path": "Panel", "property": "material._Intensity", "keys": [[0, 0], [1, 4], [2, 0]]}]},
+              {"name": "Dark", "curves": [{"path": "", "property": "material._Intensity", "keys": [[0, 0]]}]}],
+    "states": [{"name": "Pulse", "clip": "Pulse"}, {"name": "Dark", "clip": "Dark"}]})"));
+  MaterialPtr neon = Material::Create("Racer/Neon", "Neon");
+  panel->AddComponent<MeshFilter>()->sharedMesh = Mesh::Find("Cube");
+  auto* r = panel->AddComponent<MeshRenderer>();
+  r->SetSharedMaterial(neon);
+  a->Update(0.5f);
+  ASSERT_TRUE(r->propertyBlock().Get("_Intensity"));
+  EXPECT_NEAR(r->propertyBlock().Get("_Intensity")->value.x, 2, 1e-4);
+  a->Update(1.75f);  // looped round to 0.25 s
+  EXPECT_NEAR(r->propertyBlock().Get("_Intensity")->value.x, 1, 1e-4);
+  EXPECT_FLOAT_EQ(neon->GetFloat("_Intensity"), 2);  // the shader's default, untouched
+  // A state that does not animate it gives back the value found at first
+  // (the material's 2).
+  a->Play("Dark");
+  a->Update(0);
+  EXPECT_NEAR(r->propertyBlock().Get("_Intensity")->value.x, 2, 1e-4);
+  EXPECT_TRUE(Logged("animates material._Intensity of \"\", which has no renderer", true));
 }
 
 TEST_F(AnimationTest, ControllerFilesReportEachBadPieceAndKeepTheRest) {

@@ -5,7 +5,9 @@
 // object itself, "Door/Hinge" a grandchild) and a property: "localPosition",
 // "localEulerAngles", "localScale" (three values per key) or one axis of
 // them ("localEulerAngles.y", one value per key), or "active" (a key value
-// above 0.5 shows the object).
+// above 0.5 shows the object), or a float of the object's renderer,
+// "material._Intensity" (one value per key), set on the renderer's property
+// block so that the shared material stays as it is.
 #pragma once
 #include <memory>
 #include <string>
@@ -15,7 +17,7 @@
 
 namespace racer {
 
-enum class AnimProperty { LocalPosition, LocalEulerAngles, LocalScale, Active };
+enum class AnimProperty { LocalPosition, LocalEulerAngles, LocalScale, Active, MaterialFloat };
 enum class AnimInterpolation { Linear, Smooth, Constant };
 // Once: holds the last pose after the end; Loop: starts over; PingPong: back and forth.
 enum class AnimWrap { Once, Loop, PingPong };
@@ -29,6 +31,7 @@ struct AnimCurve {
   std::string path;
   AnimProperty property = AnimProperty::LocalPosition;
   int axis = -1;  // -1: all three values; 0, 1, 2: x, y or z only
+  std::string materialProperty;  // MaterialFloat: "_Intensity"
   AnimInterpolation interpolation = AnimInterpolation::Linear;
   std::vector<AnimKey> keys;  // sorted by time
 

@@ -20,6 +20,7 @@ unsigned BitOf(AnimProperty p) {
     case AnimProperty::LocalEulerAngles: return kEuler;
     case AnimProperty::LocalScale: return kScale;
     case AnimProperty::Active: return kActive;
+    case AnimProperty::MaterialFloat: return 0;  // a channel of its own
   }
   return 0;
 }
@@ -86,7 +87,29 @@ void Animator::Bind() {
   AnimatorController* c = runtimeAnimatorController.get();
   std::vector<Binding> old;
   old.swap(bindings_);
+  std::vector<MaterialChannel> oldChannels;
+  oldChannels.swap(channels_);
   curveTargets_.clear();
+  curveChannels_.clear();
+  auto channelFor = [&](int binding, const AnimCurve& curve, const std::string& clipName) -> int {
+    Transform* t = bindings_[binding].target.get();
+    auto* r = t ? t->gameObject()->GetComponent<Renderer>() : nullptr;
+    if (!r) {
+      Log::Error("Animator on " + transform()->Path() + ": clip " + clipName + " animates material." +
+                 curve.materialProperty + " of \"" + curve.path + "\", which has no renderer");
+      return -1;
+    }
+    for (size_t i = 0; i < channels_.size(); ++i)
+      if (channels_[i].renderer == r && channels_[i].property == curve.materialProperty) return static_cast<int>(i);
+    MaterialChannel ch{r, curve.materialProperty, 0};
+    auto known = std::find_if(oldChannels.begin(), oldChannels.end(),
+                              [&](const MaterialChannel& o) { return o.renderer == r && o.property == ch.property; });
+    if (known != oldChannels.end()) ch.rest = known->rest;
+    else if (const ShaderValue* v = r->propertyBlock().Get(ch.property)) ch.rest = v->value.x;
+    else if (MaterialPtr m = r->sharedMaterial()) ch.rest = m->GetFloat(ch.property);
+    channels_.push_back(ch);
+    return static_cast<int>(channels_.size()) - 1;
+  };
   auto bindingFor = [&](const std::string& path, const std::string& clipName) -> int {
     for (size_t i = 0; i < bindings_.size(); ++i)
       if (bindings_[i].path == path) return static_cast<int>(i);
@@ -109,9 +132,11 @@ void Animator::Bind() {
   auto bindClip = [&](const AnimationClip* clip) {
     if (!clip || curveTargets_.count(clip)) return;
     std::vector<int>& targets = curveTargets_[clip];
+    std::vector<int>& channels = curveChannels_[clip];
     for (const AnimCurve& curve : clip->curves) {
       int b = bindingFor(curve.path, clip->name);
       targets.push_back(b);
+      channels.push_back(b >= 0 && curve.property == AnimProperty::MaterialFloat ? channelFor(b, curve, clip->name) : -1);
       if (b >= 0) bindings_[b].animated |= BitOf(curve.property);
     }
   };
@@ -280,20 +305,27 @@ void Animator::FollowTransitions() {
   }
 }
 
-void Animator::Sample(int state, float seconds, std::vector<Pose>& out) const {
+void Animator::Sample(int state, float seconds, std::vector<Pose>& out, std::vector<float>& floats) const {
   out.resize(bindings_.size());
   for (size_t i = 0; i < bindings_.size(); ++i) out[i] = bindings_[i].rest;
+  floats.resize(channels_.size());
+  for (size_t i = 0; i < channels_.size(); ++i) floats[i] = channels_[i].rest;
   const AnimatorState* s = StateAt(state);
   if (!s || !s->clip) return;
   const AnimationClip& clip = *s->clip;
   auto it = curveTargets_.find(&clip);
-  if (it == curveTargets_.end()) return;
+  auto ch = curveChannels_.find(&clip);
+  if (it == curveTargets_.end() || ch == curveChannels_.end()) return;
   const float t = clip.WrapTime(seconds);
   for (size_t k = 0; k < clip.curves.size() && k < it->second.size(); ++k) {
     const int b = it->second[k];
     if (b < 0) continue;
     const AnimCurve& curve = clip.curves[k];
     const Vec3 v = curve.Evaluate(t);
+    if (curve.property == AnimProperty::MaterialFloat) {
+      if (const int c = ch->second[k]; c >= 0) floats[c] = v.x;
+      continue;
+    }
     Pose& p = out[b];
     if (curve.property == AnimProperty::Active) {
       p.active = v.x > 0.5f;
@@ -308,9 +340,9 @@ void Animator::Sample(int state, float seconds, std::vector<Pose>& out) const {
 }
 
 void Animator::ApplyPose() {
-  Sample(current_, time_, poseA_);
+  Sample(current_, time_, poseA_, floatsA_);
   const bool fading = next_ >= 0 && fadeDuration_ > 0;
-  if (fading) Sample(next_, nextTime_, poseB_);
+  if (fading) Sample(next_, nextTime_, poseB_, floatsB_);
   const float w = fading ? std::clamp(fade_ / fadeDuration_, 0.0f, 1.0f) : 0;
   for (size_t i = 0; i < bindings_.size(); ++i) {
     const Binding& b = bindings_[i];
@@ -332,6 +364,16 @@ void Animator::ApplyPose() {
     if (b.animated & kEuler) t->SetLocalEulerAngles(p.euler);
     if (b.animated & kScale) t->SetLocalScale(p.scale);
     if ((b.animated & kActive) && t->gameObject()->activeSelf() != p.active) t->gameObject()->SetActive(p.active);
+  }
+  for (size_t i = 0; i < channels_.size(); ++i) {
+    Renderer* r = channels_[i].renderer.get();
+    if (!r) continue;
+    const float v = fading ? Lerp(floatsA_[i], floatsB_[i], w) : floatsA_[i];
+    const ShaderValue* now = r->propertyBlock().Get(channels_[i].property);
+    if (now && now->value.x == v) continue;
+    MaterialPropertyBlock block = r->propertyBlock();
+    block.SetFloat(channels_[i].property, v);
+    r->SetPropertyBlock(block);
   }
 }
 

@@ -24,6 +24,7 @@
 
 #include "engine/animation/animator_controller.h"
 #include "engine/gameobject.h"
+#include "engine/render.h"
 
 namespace racer {
 
@@ -98,7 +99,13 @@ class Animator : public Component {
   void Advance(float dt);
   void FollowTransitions();
   void Enter(int state, float seconds);
-  void Sample(int state, float seconds, std::vector<Pose>& out) const;
+  // A float of a bound object's renderer that some clip animates.
+  struct MaterialChannel {
+    Ref<Renderer> renderer;
+    std::string property;
+    float rest = 0;
+  };
+  void Sample(int state, float seconds, std::vector<Pose>& out, std::vector<float>& floats) const;
   void ApplyPose();
   float NormalizedTime(int state, float seconds) const;
   const AnimatorState* StateAt(int i) const;
@@ -112,6 +119,9 @@ class Animator : public Component {
   float nextTime_ = 0;
   float fade_ = 0, fadeDuration_ = 0;
   std::vector<Pose> poseA_, poseB_;
+  std::vector<MaterialChannel> channels_;
+  std::vector<float> floatsA_, floatsB_;
+  std::map<const AnimationClip*, std::vector<int>> curveChannels_;  // channel per curve, -1 for others
   std::map<const AnimationClip*, std::vector<int>> curveTargets_;  // binding per curve
 };
 

@@ -39,6 +39,13 @@ struct Reader {
                                                                  {"localEulerAngles", AnimProperty::LocalEulerAngles},
                                                                  {"localScale", AnimProperty::LocalScale},
                                                                  {"active", AnimProperty::Active}};
+    constexpr std::string_view kMaterial = "material.";
+    if (text.size() > kMaterial.size() && text.compare(0, kMaterial.size(), kMaterial) == 0) {
+      c.property = AnimProperty::MaterialFloat;
+      c.axis = 0;
+      c.materialProperty = text.substr(kMaterial.size());
+      return true;
+    }
     std::string base = text, axis;
     if (size_t dot = text.find('.'); dot != std::string::npos) {
       base = text.substr(0, dot);
@@ -64,7 +71,8 @@ struct Reader {
     }
     if (!j.contains("property") || !j["property"].is_string() || !Property(j["property"].get<std::string>(), c))
       return Error(where + ".property",
-                   "expected localPosition, localEulerAngles or localScale (optionally .x, .y or .z) or active");
+                   "expected localPosition, localEulerAngles or localScale (optionally .x, .y or .z), active "
+                   "or material._Name");
     if (j.contains("interpolation")) {
       std::string s = j["interpolation"].is_string() ? j["interpolation"].get<std::string>() : "";
       if (s == "linear") c.interpolation = AnimInterpolation::Linear;
