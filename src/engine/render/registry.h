@@ -1,0 +1,51 @@
+// What the render model keeps between calls: named meshes, materials and
+// shaders, the global shader values, the pool of temporary render textures,
+// the renderers and cameras that exist, and the state of the render under
+// way. Internal to the render files; the game reaches it through the static
+// calls (Mesh::Find, Shader::Register, Renderer::All, ...).
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/pipeline.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/shader.h"
+
+namespace racer {
+
+class Camera;
+class Engine;
+class Renderer;
+
+class RenderRegistry {
+ public:
+  RenderRegistry();
+  explicit RenderRegistry(Engine&) : RenderRegistry() {}
+
+  std::map<std::string, MeshPtr, std::less<>> meshes;
+  std::map<std::string, MaterialPtr, std::less<>> materials;
+  std::map<std::string, ShaderPtr, std::less<>> shaders;  // the built-in ones from the start
+  PropertySheet globals;
+  struct Pooled {
+    RenderTexturePtr rt;
+    bool inUse = false;
+  };
+  std::vector<Pooled> pool;
+  std::vector<Renderer*> renderers;  // creation order
+  std::vector<Camera*> cameras;      // creation order
+
+  Graphics::Stats stats;
+  Camera* current = nullptr;  // rendering now
+  int renderDepth = 0;        // renders nested in hooks
+};
+
+// The registry of the running engine.
+RenderRegistry& Registry();
+
+// Adds the engine's own shaders ("Racer/Standard", ...) to `shaders`.
+void RegisterBuiltInShaders(std::map<std::string, ShaderPtr, std::less<>>& shaders);
+
+}  // namespace racer

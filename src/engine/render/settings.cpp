@@ -1,0 +1,74 @@
+#include "engine/render/settings.h"
+
+#include <algorithm>
+
+#include "engine/log.h"
+
+namespace racer {
+
+namespace {
+int g_qualityLevel = 3;
+}  // namespace
+
+Color RenderSettings::ambientLight;
+Color RenderSettings::skyTopColor;
+Color RenderSettings::skyHorizonColor;
+Color RenderSettings::skyBottomColor;
+MaterialPtr RenderSettings::skybox;
+bool RenderSettings::fog;
+Color RenderSettings::fogColor;
+float RenderSettings::fogStartDistance;
+float RenderSettings::fogEndDistance;
+
+void RenderSettings::Reset() {
+  ambientLight = Color(0.36f, 0.38f, 0.42f, 1);
+  skyTopColor = Color(0.32f, 0.5f, 0.78f, 1);
+  skyHorizonColor = Color(0.75f, 0.82f, 0.9f, 1);
+  skyBottomColor = Color(0.35f, 0.33f, 0.3f, 1);
+  skybox.reset();
+  fog = false;
+  fogColor = skyHorizonColor;
+  fogStartDistance = 30;
+  fogEndDistance = 300;
+}
+
+namespace {
+const bool g_settingsReady = (RenderSettings::Reset(), true);
+}
+
+const std::vector<QualityLevel>& QualitySettings::levels() {
+  // Six levels, as the game's options index them (0, 1, 3 and 5 are offered).
+  static const std::vector<QualityLevel> table = {
+      {"Very Low", 0, 0}, {"Low", 0, 0}, {"Medium", 1, 0}, {"High", 1, 4}, {"Very High", 1, 4}, {"Ultra", 2, 8}};
+  return table;
+}
+
+std::vector<std::string> QualitySettings::names() {
+  std::vector<std::string> out;
+  for (const QualityLevel& l : levels()) out.push_back(l.name);
+  return out;
+}
+
+int QualitySettings::pixelLightCount = 1;
+
+int QualitySettings::GetQualityLevel() { return g_qualityLevel; }
+
+void QualitySettings::SetQualityLevel(int level, bool applyExpensiveChanges) {
+  (void)applyExpensiveChanges;  // every change here is cheap: samples and lighting take effect next frame
+  int last = static_cast<int>(levels().size()) - 1;
+  if (level < 0 || level > last) {
+    Log::Error("quality level " + std::to_string(level) + " is not one of 0.." + std::to_string(last));
+    level = std::clamp(level, 0, last);
+  }
+  g_qualityLevel = level;
+  pixelLightCount = levels()[level].pixelLightCount;
+}
+
+const QualityLevel& QualitySettings::current() { return levels()[g_qualityLevel]; }
+
+void QualitySettings::Reset() {
+  g_qualityLevel = 3;
+  pixelLightCount = levels()[3].pixelLightCount;
+}
+
+}  // namespace racer

@@ -1,0 +1,44 @@
+// Render settings (ambient light, sky, fog) and quality levels.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/render/material.h"
+
+namespace racer {
+
+struct RenderSettings {
+  static Color ambientLight;
+  // The sky when a camera clears to it and no skybox material is set; also
+  // what shiny surfaces reflect and the ambient light above and below.
+  static Color skyTopColor;
+  static Color skyHorizonColor;
+  static Color skyBottomColor;
+  static MaterialPtr skybox;
+  static bool fog;
+  static Color fogColor;
+  static float fogStartDistance;
+  static float fogEndDistance;
+  static void Reset();
+};
+
+struct QualityLevel {
+  std::string name;
+  int pixelLightCount = 1;  // 0: lighting per vertex
+  int antiAliasing = 0;     // samples for cameras that clear: 0, 2, 4 or 8
+  float renderScale = 1;
+};
+
+struct QualitySettings {
+  static const std::vector<QualityLevel>& levels();
+  static std::vector<std::string> names();
+  static int GetQualityLevel();
+  // Out-of-range levels are clamped (and logged).
+  static void SetQualityLevel(int level, bool applyExpensiveChanges = true);
+  static const QualityLevel& current();
+  // Of the current level; may be changed for a while (the mirror turns it off).
+  static int pixelLightCount;
+  static void Reset();
+};
+
+}  // namespace racer
