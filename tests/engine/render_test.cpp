@@ -14,6 +14,24 @@ namespace {
 
 class RenderTest : public World {
  protected:
+  // Game shaders of the kinds the engine has none of: a lit paint with
+  // properties of its own, and a see-through glass.
+  void SetUp() override {
+    World::SetUp();
+    Shader paint;
+    paint.name = "Test/Paint";
+    paint.properties = {ColorProperty("_Color", Color(0.8f, 0.1f, 0.1f, 1)),
+                        ColorProperty("_ReflectionColor", Color(0.2f, 0.2f, 0.2f, 1)),
+                        FloatProperty("_ReflectionStrength", 0.5f)};
+    Shader::Register(paint);
+    Shader glass;
+    glass.name = "Test/Glass";
+    glass.subShaders = {Shader::SubShader{{{"RenderType", "Transparent"}}}};
+    glass.renderQueue = kQueueTransparent;
+    glass.blend = BlendMode::Alpha;
+    glass.zWrite = false;
+    Shader::Register(glass);
+  }
   // A unit cube at `pos` drawn with `mat`.
   MeshRenderer* Cube(const std::string& name, Vec3 pos, MaterialPtr mat, int layer = 0) {
     GameObject* g = engine().CreateObject(name);
@@ -37,7 +55,7 @@ class RenderTest : public World {
 };
 
 TEST_F(RenderTest, ASharedMaterialChangeShowsOnEveryUserAndAnOwnCopyDoesNot) {
-  MaterialPtr paint = Material::Create("Racer/CarPaint", "Body");
+  MaterialPtr paint = Material::Create("Test/Paint", "Body");
   MeshRenderer* a = Cube("A", {0, 0, 5}, paint);
   MeshRenderer* b = Cube("B", {1, 0, 5}, paint);
   paint->SetColor(Color(0, 0, 1, 1));
@@ -55,7 +73,7 @@ TEST_F(RenderTest, ASharedMaterialChangeShowsOnEveryUserAndAnOwnCopyDoesNot) {
 }
 
 TEST_F(RenderTest, MaterialPropertiesFallBackToTheShaderThenTheGlobals) {
-  MaterialPtr m = Material::Create("Racer/CarPaint");
+  MaterialPtr m = Material::Create("Test/Paint");
   // Declared by the shader: its default, present before anyone sets it.
   EXPECT_TRUE(m->HasProperty("_ReflectionStrength"));
   EXPECT_FLOAT_EQ(m->GetFloat("_ReflectionStrength"), 0.5f);
@@ -98,7 +116,7 @@ TEST_F(RenderTest, APassHoldsWhatTheCameraSeesSortedForDrawing) {
   Camera* cam = MakeCamera();
   cam->cullingMask = ~(1 << 4);
   MaterialPtr opaque = Material::Create("Racer/Standard");
-  MaterialPtr glass = Material::Create("Racer/Glass");
+  MaterialPtr glass = Material::Create("Test/Glass");
   Cube("FarOpaque", {0, 0, 20}, opaque);
   Cube("NearOpaque", {0, 0, 5}, opaque);
   Cube("NearGlass", {0, 0, 4}, glass);
@@ -122,7 +140,7 @@ TEST_F(RenderTest, APassHoldsWhatTheCameraSeesSortedForDrawing) {
 TEST_F(RenderTest, ReplacementDrawsOnlyObjectsWithAMatchingTag) {
   Camera* cam = MakeCamera();
   Cube("Solid", {0, 0, 5}, Material::Create("Racer/Standard"));
-  Cube("Glass", {0, 0, 6}, Material::Create("Racer/Glass"));
+  Cube("Glass", {0, 0, 6}, Material::Create("Test/Glass"));
   ShaderPtr depth = Shader::FindShared("Racer/Depth");
   cam->SetReplacementShader(depth, "RenderType");
   CameraPass pass = Graphics::BuildPass(*cam);
@@ -133,7 +151,7 @@ TEST_F(RenderTest, ReplacementDrawsOnlyObjectsWithAMatchingTag) {
   cam->SetReplacementShader(depth, "");  // no tag: everything with the replacement
   EXPECT_EQ(Graphics::BuildPass(*cam).items.size(), 2u);
   cam->ResetReplacementShader();
-  EXPECT_EQ(Graphics::BuildPass(*cam).items[1].shader->name, "Racer/Glass");
+  EXPECT_EQ(Graphics::BuildPass(*cam).items[1].shader->name, "Test/Glass");
 }
 
 TEST_F(RenderTest, ScreenPointsAndRaysRoundTrip) {
@@ -326,6 +344,36 @@ TEST_F(RenderTest, QualityLevelsHaveNamesAndClamp) {
   QualitySettings::SetQualityLevel(9);
   EXPECT_EQ(QualitySettings::GetQualityLevel(), 5);
   EXPECT_TRUE(Logged("quality level 9", true));
+}
+
+TEST_F(RenderTest, WhatTheGameRegistersEndsWithTheEngine) {
+  auto own = std::make_shared<Mesh>("Test/Mesh");
+  Mesh::Register("Test/Mesh", own);
+  Material::Register("Test/Red", Material::Create("Racer/Standard", "Test/Red"));
+  Shader::SetGlobalFloat("_Wind", 3);
+  MaterialPtr cube = Material::Create("Racer/Standard");
+  Mesh::Find("Cube")->name = "Edited";  // the shared primitive, changed in place
+  Shader::Find("Racer/Standard")->renderQueue = kQueueOverlay;
+  RenderTexturePtr temp = RenderTexture::GetTemporary(64, 64);
+  Cube("Seen", {0, 0, 5}, cube);
+  MakeCamera()->Render();
+  ASSERT_EQ(Renderer::All().size(), 1u);
+  ASSERT_EQ(Camera::allCameras().size(), 1u);
+  EXPECT_EQ(Graphics::stats().cameraRenders, 1u);
+
+  Boot(WorldOptions{});  // a fresh engine
+  EXPECT_EQ(Mesh::Find("Test/Mesh"), nullptr);
+  EXPECT_EQ(Material::Find("Test/Red"), nullptr);
+  EXPECT_EQ(Shader::Find("Test/Paint"), nullptr);
+  EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_Wind"), 0);
+  EXPECT_EQ(Mesh::Find("Cube")->name, "Cube");
+  EXPECT_EQ(Shader::Find("Racer/Standard")->renderQueue, kQueueGeometry);
+  EXPECT_NE(RenderTexture::GetTemporary(64, 64), temp);
+  EXPECT_TRUE(Renderer::All().empty());
+  EXPECT_TRUE(Camera::allCameras().empty());
+  EXPECT_EQ(Graphics::stats().cameraRenders, 0u);
+  // What the last engine's objects still hold keeps working on its own.
+  EXPECT_EQ(cube->shader()->name, "Racer/Standard");
 }
 
 TEST_F(RenderTest, SceneDataSetsRenderComponentsByName) {

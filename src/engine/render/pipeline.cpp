@@ -12,6 +12,7 @@ namespace racer {
 
 namespace {
 RenderBackend* g_backend = nullptr;  // the GPU is the process's, not an engine's
+const bool g_hooked = (Engine::AtEngineEnd([] { Graphics::invertCulling = false; }), true);
 }  // namespace
 
 RACER_REGISTER(CameraHook, )

@@ -1,36 +1,24 @@
 #include "engine/render/registry.h"
 
-#include <memory>
-
 #include "engine/engine.h"
-#include "engine/render/settings.h"
 
 namespace racer {
 
-RenderRegistry::RenderRegistry() { RegisterBuiltInShaders(shaders); }
-
 namespace {
-
-std::unique_ptr<RenderRegistry>& Current() {
-  static std::unique_ptr<RenderRegistry> r;
-  return r;
-}
-
-void ResetRenderState() {
-  Current().reset();
-  RenderSettings::Reset();
-  QualitySettings::Reset();
-  Graphics::invertCulling = false;
-}
-
-const bool g_hooked = (Engine::AtEngineEnd(ResetRenderState), true);
-
+// The running engine's registry, kept at hand: the render calls reach it
+// many times a frame. It forgets itself when it ends with its engine.
+RenderRegistry* g_registry = nullptr;
 }  // namespace
 
+RenderRegistry::RenderRegistry(Engine&) { RegisterBuiltInShaders(shaders); }
+
+RenderRegistry::~RenderRegistry() {
+  if (g_registry == this) g_registry = nullptr;
+}
+
 RenderRegistry& Registry() {
-  auto& r = Current();
-  if (!r) r = std::make_unique<RenderRegistry>();
-  return *r;
+  if (!g_registry) g_registry = &Engine::Get().Facility<RenderRegistry>();
+  return *g_registry;
 }
 
 }  // namespace racer

@@ -1,8 +1,10 @@
 // What the render model keeps between calls: named meshes, materials and
 // shaders, the global shader values, the pool of temporary render textures,
 // the renderers and cameras that exist, and the state of the render under
-// way. Internal to the render files; the game reaches it through the static
-// calls (Mesh::Find, Shader::Register, Renderer::All, ...).
+// way. The engine owns it (a facility), so it ends with the engine and each
+// engine starts from the built-in shaders alone. Internal to the render
+// files; the game reaches it through the static calls (Mesh::Find,
+// Shader::Register, Renderer::All, ...), which use the running engine's.
 #pragma once
 #include <map>
 #include <string>
@@ -22,8 +24,10 @@ class Renderer;
 
 class RenderRegistry {
  public:
-  RenderRegistry();
-  explicit RenderRegistry(Engine&) : RenderRegistry() {}
+  explicit RenderRegistry(Engine& engine);
+  ~RenderRegistry();
+  RenderRegistry(const RenderRegistry&) = delete;
+  RenderRegistry& operator=(const RenderRegistry&) = delete;
 
   std::map<std::string, MeshPtr, std::less<>> meshes;
   std::map<std::string, MaterialPtr, std::less<>> materials;
@@ -42,7 +46,7 @@ class RenderRegistry {
   int renderDepth = 0;        // renders nested in hooks
 };
 
-// The registry of the running engine.
+// The registry of the running engine (Engine::Get()), made on first use.
 RenderRegistry& Registry();
 
 // Adds the engine's own shaders ("Racer/Standard", ...) to `shaders`.

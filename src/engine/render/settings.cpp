@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 
 namespace racer {
@@ -33,8 +34,15 @@ void RenderSettings::Reset() {
 }
 
 namespace {
+// Settings are plain values the game assigns; each engine starts from the
+// defaults.
 const bool g_settingsReady = (RenderSettings::Reset(), true);
-}
+const bool g_settingsReset = (Engine::AtEngineEnd([] {
+                                RenderSettings::Reset();
+                                QualitySettings::Reset();
+                              }),
+                              true);
+}  // namespace
 
 const std::vector<QualityLevel>& QualitySettings::levels() {
   // Six levels, as the game's options index them (0, 1, 3 and 5 are offered).
