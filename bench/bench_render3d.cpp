@@ -12,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "backends/window.h"
+#include "garage/car_shaders.h"
 
 namespace racer {
 namespace {
@@ -21,7 +22,9 @@ std::unique_ptr<Engine> MakeEngine() {
   EngineConfig cfg;
   cfg.clock = std::make_shared<ManualClock>();
   cfg.headless = false;
-  return std::make_unique<Engine>(cfg);
+  auto engine = std::make_unique<Engine>(cfg);
+  RegisterCarShaders(*engine);
+  return engine;
 }
 
 void BM_ShowroomPassHeadless(benchmark::State& state) {

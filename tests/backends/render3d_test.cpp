@@ -13,6 +13,7 @@
 #include "engine/resources.h"
 #include "engine/ui.h"
 #include "backends/window.h"
+#include "garage/car_shaders.h"
 
 namespace racer {
 namespace {
@@ -250,6 +251,7 @@ TEST_F(Render3dTest, AChangedMeshIsUploadedAgain) {
 }
 
 TEST_F(Render3dTest, TheShowroomShowsTheCarsPaintInTheMiddle) {
+  RegisterCarShaders(*engine);  // the car's paint, glass and neon are the game's shaders
   AddShowroomBackdrop(*engine);
   Camera* cam = Camera::main();
   ASSERT_TRUE(cam);

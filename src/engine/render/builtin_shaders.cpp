@@ -15,7 +15,6 @@ void RegisterBuiltInShaders(std::map<std::string, ShaderPtr, std::less<>>& shade
     shaders[p->name] = p;
   };
   const Shader::SubShader opaque{{{"RenderType", "Opaque"}}};
-  const Shader::SubShader transparent{{{"RenderType", "Transparent"}}};
   Shader s;
 
   s = {};
@@ -23,33 +22,6 @@ void RegisterBuiltInShaders(std::map<std::string, ShaderPtr, std::less<>>& shade
   s.properties = {ColorProperty("_Color", Color::White()), TextureProperty("_MainTex"), FloatProperty("_Glossiness", 0.5f),
                   FloatProperty("_Metallic", 0), ColorProperty("_EmissionColor", Color::Black())};
   s.subShaders = {opaque};
-  add(s);
-
-  s = {};
-  s.name = "Racer/CarPaint";
-  s.properties = {ColorProperty("_Color", Color(0.8f, 0.1f, 0.1f, 1)), FloatProperty("_Metallic", 0.4f),
-                  FloatProperty("_Glossiness", 0.85f), ColorProperty("_ReflectionColor", Color(0.2f, 0.2f, 0.2f, 1)),
-                  FloatProperty("_ReflectionStrength", 0.5f)};
-  s.subShaders = {opaque};
-  add(s);
-
-  s = {};
-  s.name = "Racer/Glass";
-  s.properties = {ColorProperty("_Color", Color(0.12f, 0.16f, 0.2f, 0.6f)), FloatProperty("_ReflectionStrength", 0.8f)};
-  s.subShaders = {transparent};
-  s.renderQueue = kQueueTransparent;
-  s.blend = BlendMode::Alpha;
-  s.zWrite = false;
-  add(s);
-
-  s = {};
-  s.name = "Racer/Neon";
-  s.properties = {ColorProperty("_Color", Color(0, 0.9f, 1, 1)), FloatProperty("_Intensity", 2)};
-  s.subShaders = {transparent};
-  s.renderQueue = kQueueTransparent + 10;
-  s.blend = BlendMode::Additive;
-  s.zWrite = false;
-  s.cull = CullMode::Off;
   add(s);
 
   s = {};
