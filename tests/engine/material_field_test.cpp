@@ -43,7 +43,7 @@ class MaterialFieldTest : public World {
 };
 
 TEST_F(MaterialFieldTest, ANamedMaterialIsTheSharedOne) {
-  MaterialPtr body = Material::Create("Racer/CarPaint", "materials/CarBody");
+  MaterialPtr body = Material::Create("Racer/Standard", "materials/CarBody");
   Material::Register("materials/CarBody", body);
   ASSERT_TRUE(Write("paint", "materials/CarBody"));
   EXPECT_EQ(thing->paint, body);
@@ -53,13 +53,13 @@ TEST_F(MaterialFieldTest, ANamedMaterialIsTheSharedOne) {
 }
 
 TEST_F(MaterialFieldTest, AnInlineMaterialTakesItsShaderColourAndProperties) {
-  ASSERT_TRUE(Write("paint", {{"shader", "Racer/CarPaint"},
+  ASSERT_TRUE(Write("paint", {{"shader", "Racer/Standard"},
                               {"color", "#FF3D5A"},
                               {"renderQueue", 2100},
                               {"properties", {{"_ReflectionStrength", 0.9}, {"_ReflectionColor", {0.5, 0.5, 0.5, 1}}}}}))
       << error;
   ASSERT_TRUE(thing->paint);
-  EXPECT_EQ(thing->paint->shader()->name, "Racer/CarPaint");
+  EXPECT_EQ(thing->paint->shader()->name, "Racer/Standard");
   EXPECT_EQ(thing->paint->color(), Color::Hex(0xFF3D5A));
   EXPECT_EQ(thing->paint->renderQueue(), 2100);
   EXPECT_FLOAT_EQ(thing->paint->GetFloat("_ReflectionStrength"), 0.9f);
@@ -105,7 +105,7 @@ TEST_F(MaterialFieldTest, ATemplateLogsTheFileAndFieldAndBuildsTheRest) {
   std::filesystem::create_directories(dir / "Test");
   std::ofstream(dir / "Test" / "Lamp.json")
       << R"({"name": "Lamp", "components": [{"class": "PaintedThing", "paint": "materials/Missing", "coats": 3,
-            "trims": [{"shader": "Racer/Neon", "color": "#22D3FF"}]}]})";
+            "trims": [{"shader": "Racer/Unlit", "color": "#22D3FF"}]}]})";
   engine().resources().AddSearchRoot(dir.string());
   GameObject* lamp = engine().resources().Instantiate("Test/Lamp");
   std::filesystem::remove_all(dir);
@@ -115,7 +115,7 @@ TEST_F(MaterialFieldTest, ATemplateLogsTheFileAndFieldAndBuildsTheRest) {
   EXPECT_FALSE(p->paint);
   EXPECT_EQ(p->coats, 3);
   ASSERT_EQ(p->trims.size(), 1u);
-  EXPECT_EQ(p->trims[0]->shader()->name, "Racer/Neon");
+  EXPECT_EQ(p->trims[0]->shader()->name, "Racer/Unlit");
 }
 
 }  // namespace
