@@ -5,6 +5,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/text/text_mesh.h"
 #include "garage/car_meshes.h"
+#include "garage/car_shaders.h"
 #include "garage/init_car.h"
 
 namespace racer {
@@ -162,6 +163,7 @@ std::string Title(const std::string& group) {
 
 BuiltCar BuildCar(Engine& engine, const CarSpec& spec, Transform* parent) {
   const CarShape& s = spec.shape;
+  RegisterCarShaders(engine);  // the paint, glass and neon below draw with them
   const CarMaterials m = MakeMaterials(spec);
   BuiltCar car;
   car.root = engine.CreateObject(spec.name, false, parent);

@@ -9,6 +9,7 @@
 #include "../progress/progress_world.h"
 #include "engine/render.h"
 #include "engine/text/text_mesh.h"
+#include "garage/car_shaders.h"
 #include "garage/car_store.h"
 #include "garage/config_manager.h"
 #include "garage/init_car.h"
@@ -43,6 +44,7 @@ class GarageWorld : public ProgressWorld {
     rig->id = id;
     rig->name = name;
     rig->price = price;
+    RegisterCarShaders(engine());
     rig->BodyMaterial = Material::Create("Racer/CarPaint", name + " body");
     rig->WheelsMaterial = Material::Create("Racer/CarPaint", name + " rims");
     rig->GlassMaterial = Material::Create("Racer/Glass", name + " glass");
