@@ -280,7 +280,11 @@ TEST_F(AnimationTest, AClipPulsesARenderersFloatWithoutTouchingTheSharedMaterial
                "curves": [{"path": "Panel", "property": "material._Intensity", "keys": [[0, 0], [1, 4], [2, 0]]}]},
               {"name": "Dark", "curves": [{"path": "", "property": "material._Intensity", "keys": [[0, 0]]}]}],
     "states": [{"name": "Pulse", "clip": "Pulse"}, {"name": "Dark", "clip": "Dark"}]})"));
-  MaterialPtr neon = Material::Create("Racer/Neon", "Neon");
+  Shader glow;  // a game shader with a default of its own
+  glow.name = "Test/Glow";
+  glow.properties = {FloatProperty("_Intensity", 2)};
+  Shader::Register(glow);
+  MaterialPtr neon = Material::Create("Test/Glow", "Neon");
   panel->AddComponent<MeshFilter>()->sharedMesh = Mesh::Find("Cube");
   auto* r = panel->AddComponent<MeshRenderer>();
   r->SetSharedMaterial(neon);
