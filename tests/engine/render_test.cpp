@@ -2,6 +2,8 @@
 // order of a camera's render and its hooks, quality levels.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
@@ -135,6 +137,65 @@ TEST_F(RenderTest, APassHoldsWhatTheCameraSeesSortedForDrawing) {
   Cube("Overlay", {0, 0, 30}, late);
   pass = Graphics::BuildPass(*cam);
   EXPECT_EQ(Names(pass).back(), "Overlay");
+}
+
+TEST_F(RenderTest, AWorldBoxFollowsEveryChangeAboveItAndOfItsMesh) {
+  Camera* cam = MakeCamera();
+  GameObject* car = engine().CreateObject("Car");
+  GameObject* axle = engine().CreateObject("Axle", false, car->transform());
+  MeshRenderer* wheel = Cube("Wheel", {0, 0, 5}, Material::Create("Racer/Standard"));
+  wheel->transform()->SetParent(axle->transform(), false);
+  EXPECT_EQ(wheel->bounds().center, Vec3(0, 0, 5));
+  EXPECT_EQ(Names(Graphics::BuildPass(*cam)), std::vector<std::string>{"Wheel"});
+  car->transform()->SetPosition({0, 0, -20});  // two levels up: now behind the camera
+  EXPECT_EQ(wheel->bounds().center, Vec3(0, 0, -15));
+  EXPECT_TRUE(Graphics::BuildPass(*cam).items.empty());
+  axle->transform()->SetLocalScale({1, 1, 3});
+  EXPECT_EQ(wheel->bounds().center, Vec3(0, 0, -5));
+  EXPECT_EQ(wheel->bounds().extents, Vec3(0.5f, 0.5f, 1.5f));
+  // An own mesh whose box is edited in place, without a new mesh.
+  auto mesh = std::make_shared<Mesh>(*Mesh::Find("Cube"));
+  wheel->GetComponent<MeshFilter>()->sharedMesh = mesh;
+  mesh->bounds.extents = {1, 1, 1};
+  EXPECT_EQ(wheel->bounds().extents, Vec3(1, 1, 3));
+  car->transform()->SetPosition({0, 0, 0});
+  wheel->transform()->SetParent(nullptr, true);  // the world placement kept
+  EXPECT_EQ(wheel->bounds().center, Vec3(0, 0, 15));
+}
+
+TEST_F(RenderTest, HooksAfterTheCullDoNotChangeWhatItFoundButWhatTheyTurnOffStaysOut) {
+  Camera* cam = MakeCamera();
+  MaterialPtr m = Material::Create("Racer/Standard");
+  MeshRenderer* a = Cube("A", {0, 0, 5}, m);
+  MeshRenderer* b = Cube("B", {1, 0, 6}, m);
+  MeshRenderer* c = Cube("C", {-1, 0, 7}, m);
+  MeshRenderer* later = Cube("Later", {0, 0, 8}, m);
+  later->SetEnabled(false);
+  class Switcher : public RenderObjectHook {
+   public:
+    std::function<void()> run;
+    void OnWillRenderObject() override { run(); }
+  };
+  auto* hook = a->gameObject()->AddComponent<Switcher>();
+  hook->run = [&] {
+    b->SetEnabled(false);                                 // off after the cull: not drawn
+    later->SetEnabled(true);                              // on after the cull: drawn next time
+    c->transform()->SetPosition({-1, 0, 30});             // moved: drawn where it is now
+  };
+  cam->Render();
+  EXPECT_EQ(Graphics::stats().lastItems, 2u);  // A and C
+  CameraPass pass = Graphics::BuildPass(*cam);
+  EXPECT_EQ(Names(pass), (std::vector<std::string>{"A", "Later", "C"}));
+  EXPECT_EQ(pass.items[2].model.MultiplyPoint({0, 0, 0}), Vec3(-1, 0, 30));
+
+  // A hook that destroys a culled renderer on the spot.
+  hook->run = [&] {
+    if (c) engine().DestroyImmediate(c->gameObject());
+    c = nullptr;
+  };
+  b->SetEnabled(true);
+  cam->Render();
+  EXPECT_EQ(Graphics::stats().lastItems, 3u);  // A, B and Later
 }
 
 TEST_F(RenderTest, ReplacementDrawsOnlyObjectsWithAMatchingTag) {

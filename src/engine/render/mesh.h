@@ -24,6 +24,7 @@ struct Bounds {
   void Encapsulate(Vec3 p);
   // The world box around this local box placed by m.
   Bounds Transformed(const Mat4& m) const;
+  bool operator==(const Bounds&) const = default;
 };
 
 struct Ray {

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/render/cull.h"
 #include "engine/render/registry.h"
 #include "engine/render/settings.h"
 
@@ -27,45 +28,10 @@ const Graphics::Stats& Graphics::stats() { return Registry().stats; }
 
 namespace {
 
-struct Frustum {
-  Vec4 planes[6];
-  explicit Frustum(const Mat4& vp) {
-    auto row = [&](int r) { return Vec4{vp.at(r, 0), vp.at(r, 1), vp.at(r, 2), vp.at(r, 3)}; };
-    Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-    auto add = [](Vec4 a, Vec4 b, float s) { return Vec4{a.x + s * b.x, a.y + s * b.y, a.z + s * b.z, a.w + s * b.w}; };
-    planes[0] = add(r3, r0, 1);
-    planes[1] = add(r3, r0, -1);
-    planes[2] = add(r3, r1, 1);
-    planes[3] = add(r3, r1, -1);
-    planes[4] = add(r3, r2, 1);
-    planes[5] = add(r3, r2, -1);
-  }
-  bool Touches(const Bounds& b) const {
-    for (const Vec4& p : planes) {
-      float reach = std::fabs(p.x) * b.extents.x + std::fabs(p.y) * b.extents.y + std::fabs(p.z) * b.extents.z;
-      if (p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w + reach < 0) return false;
-    }
-    return true;
-  }
-};
-
 Vec3 EyeOf(const Mat4& view) { return Inverse(view).MultiplyPoint({0, 0, 0}); }
 
-std::vector<Renderer*> Cull(Camera& cam, const Mat4& viewProj) {
-  Frustum frustum(viewProj);
-  std::vector<Renderer*> out;
-  for (Renderer* r : Renderer::All()) {
-    if (!r->IsActiveAndEnabled() || !cam.Sees(r->gameObject()) || !r->mesh() || r->sharedMaterials.empty())
-      continue;
-    if (!frustum.Touches(r->bounds())) continue;
-    out.push_back(r);
-  }
-  return out;
-}
-
-}  // namespace
-
-CameraPass Graphics::BuildPass(Camera& cam) {
+// Everything of a camera's pass but its items.
+CameraPass BeginPass(Camera& cam) {
   CameraPass pass;
   pass.camera = &cam;
   pass.target = cam.targetTexture.get();
@@ -75,19 +41,30 @@ CameraPass Graphics::BuildPass(Camera& cam) {
   pass.cameraPosition = EyeOf(pass.view);
   pass.clearFlags = cam.clearFlags;
   pass.background = cam.backgroundColor;
-  pass.invertCulling = invertCulling;
+  pass.invertCulling = Graphics::invertCulling;
   if (auto* sky = cam.GetComponent<Skybox>(); sky && sky->enabled() && sky->material)
     pass.skybox = sky->material.get();
   else if (RenderSettings::skybox)
     pass.skybox = RenderSettings::skybox.get();
+  return pass;
+}
 
+// One item per submesh of each culled renderer, with the shader it draws
+// with (a replacement's, or none when the replacement has no matching
+// subshader), then sorted: opaque front to back, transparent back to front,
+// each by queue first.
+void AddItems(CameraPass& pass, const std::vector<Culled>& visible) {
+  const Camera& cam = *pass.camera;
   const ShaderPtr& replacement = cam.replacementShader();
   const std::string& tag = cam.replacementTag();
-  for (Renderer* r : Cull(cam, pass.projection * pass.view)) {
+  pass.items.reserve(visible.size());
+  for (const Culled& c : visible) {
+    Renderer* r = c.renderer;
     MeshPtr mesh = r->meshShared();
     if (!mesh) continue;
+    // Placed now: a hook may have moved it since the cull.
     Mat4 model = r->transform()->LocalToWorld();
-    float dist = (r->bounds().center - pass.cameraPosition).Length();
+    float dist = (model.MultiplyPoint(mesh->bounds.center) - pass.cameraPosition).Length();
     for (int s = 0; s < mesh->subMeshCount(); ++s) {
       Material* mat = r->sharedMaterials[std::min<size_t>(s, r->sharedMaterials.size() - 1)].get();
       if (!mat || !mat->shader()) continue;
@@ -114,6 +91,15 @@ CameraPass Graphics::BuildPass(Camera& cam) {
     if (a.queue != b.queue) return a.queue < b.queue;
     return a.transparent ? a.distance > b.distance : a.distance < b.distance;
   });
+}
+
+}  // namespace
+
+CameraPass Graphics::BuildPass(Camera& cam) {
+  CameraPass pass = BeginPass(cam);
+  std::vector<Culled> visible;
+  CullRenderers(cam, pass.projection * pass.view, visible);
+  AddItems(pass, visible);
   return pass;
 }
 
@@ -149,12 +135,15 @@ void Graphics::RenderCamera(Camera& cam) {
   for (auto& h : hooks())
     if (h) Guarded(h->GetClass().name, "OnPreCull", [&] { h->OnPreCull(); });
 
+  // One cull: the objects it finds hear that they are about to be drawn (a
+  // mirror renders its reflection here), and the pass draws them.
+  std::vector<Culled> visible;
+  uint64_t removals = reg.rendererRemovals;
   if (alive) {
-    // Objects about to be drawn hear of it first (a mirror renders its
-    // reflection here); then the pass is built from what they left.
+    CullRenderers(cam, cam.projectionMatrix() * cam.worldToCameraMatrix(), visible);
     std::vector<Ref<RenderObjectHook>> willRender;
-    for (Renderer* r : Cull(cam, cam.projectionMatrix() * cam.worldToCameraMatrix()))
-      for (RenderObjectHook* h : r->gameObject()->GetComponents<RenderObjectHook>())
+    for (const Culled& c : visible)
+      for (RenderObjectHook* h : c.renderer->gameObject()->GetComponents<RenderObjectHook>())
         if (h->IsActiveAndEnabled() &&
             std::find(willRender.begin(), willRender.end(), Ref<RenderObjectHook>(h)) == willRender.end())
           willRender.emplace_back(h);
@@ -169,7 +158,15 @@ void Graphics::RenderCamera(Camera& cam) {
       if (h) Guarded(h->GetClass().name, "OnPreRender", [&] { h->OnPreRender(); });
   }
   if (alive) {
-    CameraPass pass = BuildPass(cam);
+    CameraPass pass = BeginPass(cam);
+    if (reg.rendererRemovals != removals) {
+      // A hook destroyed a renderer: what the cull kept may be gone.
+      CullRenderers(cam, pass.projection * pass.view, visible);
+    } else {
+      // What the hooks switched off since the cull is not drawn.
+      std::erase_if(visible, [](const Culled& c) { return !StillDrawable(*c.renderer); });
+    }
+    AddItems(pass, visible);
     std::vector<Ref<ImageEffect>> effects;
     if (SystemInfo::supportsImageEffects)
       for (ImageEffect* e : cam.gameObject()->GetComponents<ImageEffect>())

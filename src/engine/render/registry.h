@@ -39,6 +39,7 @@ class RenderRegistry {
   };
   std::vector<Pooled> pool;
   std::vector<Renderer*> renderers;  // creation order
+  uint64_t rendererRemovals = 0;     // renderers destroyed so far
   std::vector<Camera*> cameras;      // creation order
 
   Graphics::Stats stats;

@@ -19,8 +19,9 @@ RACER_REGISTER(Renderer, c.Field("materials", &Renderer::materialNames))
 
 Renderer::Renderer() { Registry().renderers.push_back(this); }
 Renderer::~Renderer() {
-  auto& all = Registry().renderers;
-  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+  RenderRegistry& reg = Registry();
+  reg.renderers.erase(std::remove(reg.renderers.begin(), reg.renderers.end(), this), reg.renderers.end());
+  ++reg.rendererRemovals;
 }
 const std::vector<Renderer*>& Renderer::All() { return Registry().renderers; }
 
@@ -54,7 +55,17 @@ MaterialPtr Renderer::material() {
 Bounds Renderer::bounds() const {
   const Mesh* m = mesh();
   if (!m) return {transform()->position(), {}};
-  return m->bounds.Transformed(transform()->LocalToWorld());
+  // Culling asks for every renderer, every camera, every frame: most have
+  // not moved since the last time.
+  const Transform* t = transform();
+  const uint64_t version = t->worldVersion();
+  if (!boundsKept_ || version != boundsVersion_ || !(m->bounds == boundsOf_)) {
+    worldBounds_ = m->bounds.Transformed(t->LocalToWorld());
+    boundsOf_ = m->bounds;
+    boundsVersion_ = version;
+    boundsKept_ = true;
+  }
+  return worldBounds_;
 }
 
 RACER_REGISTER(MeshRenderer, )

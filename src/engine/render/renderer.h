@@ -36,7 +36,9 @@ class Renderer : public Component {
 
   virtual const Mesh* mesh() const { return nullptr; }
   virtual MeshPtr meshShared() const { return nullptr; }
-  Bounds bounds() const;  // world box
+  // World box; kept until the transform's world placement or the mesh's
+  // box changes.
+  Bounds bounds() const;
   void Awake() override;
 
   static const std::vector<Renderer*>& All();  // every renderer that exists, in creation order
@@ -45,6 +47,9 @@ class Renderer : public Component {
   friend class Graphics;
   MaterialPropertyBlock block_;
   bool ownMaterial_ = false;
+  mutable Bounds worldBounds_, boundsOf_;  // the world box and the mesh box it was made from
+  mutable uint64_t boundsVersion_ = 0;      // the transform's world version then
+  mutable bool boundsKept_ = false;
 };
 
 class MeshRenderer : public Renderer {
