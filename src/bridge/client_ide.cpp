@@ -6,6 +6,7 @@
 #include "bridge/json_int.h"
 #include "bridge/native_ad_data.h"
 #include "engine/engine.h"
+#include "engine/json_limits.h"
 #include "engine/log.h"
 
 namespace racer {
@@ -184,9 +185,14 @@ const json* Setting(const json& o, const char* key) {
   auto it = o.find(key);
   return it == o.end() ? nullptr : &*it;
 }
+// A log line shows the start of a long value only.
+std::string Clipped(const std::string& text) {
+  constexpr size_t kShown = 200;
+  return text.size() <= kShown ? text : text.substr(0, kShown) + "... (" + std::to_string(text.size()) + " bytes)";
+}
 [[noreturn]] void BadSetting(const char* key, const json& v, const char* want) {
   throw GameError(std::string("channel setting \"") + key + "\" is not " + want + ": " +
-                  v.dump(-1, ' ', false, json::error_handler_t::replace));
+                  Clipped(v.dump(-1, ' ', false, json::error_handler_t::replace)));
 }
 void ReadFlag(const json& o, const char* key, bool& out) {
   if (const json* v = Setting(o, key)) {
@@ -201,8 +207,10 @@ void ClientIdeMessage::callChannel(const std::string& info) {
   if (info.empty()) {
     Log::Info("使用默认参数");
   } else {
-    json o = json::parse(info, nullptr, false);
-    if (o.is_discarded() || !o.is_object()) throw GameError("channel settings are not a JSON object: " + info);
+    std::string error;
+    json o = ParseJsonLimited(info, error);
+    if (o.is_discarded()) throw GameError("channel settings are not valid JSON (" + error + "): " + Clipped(info));
+    if (!o.is_object()) throw GameError("channel settings are not a JSON object: " + Clipped(info));
     if (const json* v = Setting(o, "channelName")) {
       if (!v->is_string() || !ParseChannel(v->get<std::string>(), initChannel))
         BadSetting("channelName", *v, "a channel name");
@@ -247,14 +255,17 @@ void ClientIdeMessage::callYSVal(const std::string& text) {
 void ClientIdeMessage::callAbPath(const std::string& paths) {
   std::vector<std::string> list;
   if (!paths.empty()) {
-    json a = json::parse(paths, nullptr, false);
-    if (a.is_discarded() || !(a.is_array() || a.is_null()))
-      throw GameError("asset-pack paths are not a JSON array of strings: " + paths);
+    std::string error;
+    json a = ParseJsonLimited(paths, error);
+    if (a.is_discarded())
+      throw GameError("asset-pack paths are not valid JSON (" + error + "): " + Clipped(paths));
+    if (!(a.is_array() || a.is_null()))
+      throw GameError("asset-pack paths are not a JSON array of strings: " + Clipped(paths));
     if (a.is_array()) {
       for (auto& e : a) {
         if (e.is_null()) list.emplace_back();
         else if (e.is_string()) list.push_back(e.get<std::string>());
-        else throw GameError("asset-pack paths are not a JSON array of strings: " + paths);
+        else throw GameError("asset-pack paths are not a JSON array of strings: " + Clipped(paths));
       }
     }
   }

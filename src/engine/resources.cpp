@@ -9,6 +9,7 @@
 
 #include "engine.h"
 #include "fieldio.h"
+#include "json_limits.h"
 #include "log.h"
 
 namespace racer {
@@ -105,7 +106,9 @@ SpritePtr Resources::LoadSprite(const std::string& path) {
   fs::path dir = fs::path(path).parent_path();
   std::string meta;
   if (ReadText((dir / "sprites.json").string(), meta)) {
-    json j = json::parse(meta, nullptr, false);
+    std::string error;
+    json j = ParseJsonLimited(meta, error);
+    if (j.is_discarded()) Log::Error((dir / "sprites.json").string() + ": " + error);
     std::string stem = fs::path(path).filename().string();
     if (j.is_object() && j.contains(stem) && j[stem].is_object() && j[stem].contains("border")) {
       const json& b = j[stem]["border"];
@@ -322,9 +325,10 @@ std::shared_ptr<TemplateData> Resources::LoadTemplate(const std::string& path) {
     Log::Error("no template " + path);
     return nullptr;
   }
-  json j = json::parse(text, nullptr, false);
+  std::string error;
+  json j = ParseJsonLimited(text, error);
   if (j.is_discarded() || !j.is_object()) {
-    Log::Error(file + ": not a valid template (malformed JSON or not an object)");
+    Log::Error(file + ": not a valid template (" + (error.empty() ? "not an object" : error) + ")");
     return nullptr;
   }
   auto t = std::make_shared<TemplateData>();

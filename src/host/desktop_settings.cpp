@@ -4,6 +4,7 @@
 
 #include "bridge/client_ide.h"
 #include "bridge/json_int.h"
+#include "engine/json_limits.h"
 
 namespace racer {
 using nlohmann::json;
@@ -77,8 +78,13 @@ class SettingsReader {
 }  // namespace
 
 void ParseDesktopSettings(const std::string& text, DesktopSettings& s, std::vector<std::string>& problems) {
-  json root = json::parse(text, nullptr, false, true);  // comments allowed
-  if (root.is_discarded() || !root.is_object()) {
+  std::string error;
+  json root = ParseJsonLimited<json>(text, error, /*comments=*/true);
+  if (root.is_discarded()) {
+    problems.push_back("the settings are not a JSON object (" + error + ")");
+    return;
+  }
+  if (!root.is_object()) {
     problems.push_back("the settings are not a JSON object");
     return;
   }

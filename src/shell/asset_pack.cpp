@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "engine/json_limits.h"
 #include "engine/resources.h"
 
 namespace racer {
@@ -138,8 +139,13 @@ void PackCache::Complete(PackRequest& request) {
     return;
   }
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  json m = json::parse(text, nullptr, false);
-  if (m.is_discarded() || !m.is_object()) {
+  std::string error;
+  json m = ParseJsonLimited(text, error);
+  if (m.is_discarded()) {
+    Fail(*req, what + "damaged: manifest.json is not valid JSON (" + error + ")");
+    return;
+  }
+  if (!m.is_object()) {
     Fail(*req, what + "damaged: manifest.json is not a JSON object");
     return;
   }

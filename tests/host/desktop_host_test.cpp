@@ -243,11 +243,12 @@ TEST_F(DesktopHostTest, ShippedSettingsFileReadsCleanAndMatchesTheBuiltInDefault
 
 TEST_F(DesktopHostTest, FaultySettingsAreReportedAndKeepTheirDefaults) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* problem;
   };
   const Case cases[] = {
       {"{", "not a JSON object"},
+      {R"({"channel":{"safeSize":)" + std::string(65000, '[') + std::string(65000, ']') + "}}", "deeper than 128"},
       {R"({"chanel":{}})", "unknown setting chanel"},
       {R"({"channel":{"showExit":"no"}})", "channel.showExit"},
       {R"({"channel":{"channelName":"steam"}})", "channel.channelName"},
