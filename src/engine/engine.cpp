@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio.h"
+#include "json_limits.h"
 #include "log.h"
 #include "prefs.h"
 #include "resources.h"
@@ -403,6 +404,12 @@ void Engine::SetHost(std::unique_ptr<Host> host) {
 }
 
 void Engine::DeliverMessage(const HostMessage& m) {
+  // No receiver reads an argument this long; refused before any parse or copy.
+  if (m.arg.size() > kMaxMessageBytes) {
+    Log::Error("host message " + m.method + ": argument of " + std::to_string(m.arg.size()) +
+               " bytes is longer than " + std::to_string(kMaxMessageBytes) + "; ignored");
+    return;
+  }
   GameObject* go = Find(m.object);
   if (!go || m.object.find('/') != std::string::npos) {
     Log::Error("host message " + m.method + ": no object named " + m.object);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -49,14 +50,11 @@ bool Exec(sqlite3* db, const char* sql, std::string& error) {
   return false;
 }
 
-// A file we may only read is never called damaged for failing to set up its
-// log files: only content errors count then.
-bool IsDamageCode(int code, bool readOnly = false) {
+// Only the content going bad is damage. A busy lock, a full disk, a missing
+// permission or any other I/O error says nothing about the player's data:
+// the file stays where it is and the next save tries again.
+bool IsDamageCode(int code) {
   switch (code & 0xff) {
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_IOERR:
-      return !readOnly;
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
     case SQLITE_FORMAT:
@@ -66,10 +64,16 @@ bool IsDamageCode(int code, bool readOnly = false) {
   }
 }
 
+OpenOutcome FromCode(int code) { return IsDamageCode(code) ? OpenOutcome::Damaged : OpenOutcome::Unavailable; }
+
 // Checks that the file is a readable SQLite database that either is empty or
 // holds our table, then sets it up for durable single-transaction saves.
 OpenOutcome Prepare(sqlite3* db, std::string& reason) {
   sqlite3_busy_timeout(db, 250);  // Save runs on the frame loop: never stall it long
+  if (int injected = Prefs::testFault ? Prefs::testFault(Prefs::FaultPoint::Open) : 0) {
+    reason = std::string("simulated: ") + sqlite3_errstr(injected);
+    return FromCode(injected);
+  }
   const bool readOnly = sqlite3_db_readonly(db, "main") == 1;
 
   // The first statement reads the header: garbage fails here.
@@ -77,12 +81,12 @@ OpenOutcome Prepare(sqlite3* db, std::string& reason) {
     Statement check(db, "PRAGMA quick_check");
     if (!check) {
       reason = sqlite3_errmsg(db);
-      return IsDamageCode(sqlite3_errcode(db), readOnly) ? OpenOutcome::Damaged : OpenOutcome::Unavailable;
+      return FromCode(sqlite3_extended_errcode(db));
     }
     int rc = sqlite3_step(check.s);
     if (rc != SQLITE_ROW) {
       reason = sqlite3_errmsg(db);
-      return IsDamageCode(rc, readOnly) ? OpenOutcome::Damaged : OpenOutcome::Unavailable;
+      return FromCode(sqlite3_extended_errcode(db));
     }
     auto first = reinterpret_cast<const char*>(sqlite3_column_text(check.s, 0));
     if (!first || std::string(first) != "ok") {
@@ -97,7 +101,7 @@ OpenOutcome Prepare(sqlite3* db, std::string& reason) {
     Statement list(db, "SELECT name FROM sqlite_master WHERE type='table'");
     if (!list) {
       reason = sqlite3_errmsg(db);
-      return OpenOutcome::Damaged;
+      return FromCode(sqlite3_extended_errcode(db));
     }
     while (sqlite3_step(list.s) == SQLITE_ROW) {
       ++tables;
@@ -112,8 +116,10 @@ OpenOutcome Prepare(sqlite3* db, std::string& reason) {
   if (hasPrefs) {
     Statement probe(db, "SELECT key, kind, value FROM prefs LIMIT 0");
     if (!probe) {
+      // A plain SQL error here means the columns are not ours.
+      const int code = sqlite3_errcode(db);
       reason = std::string("wrong schema: ") + sqlite3_errmsg(db);
-      return OpenOutcome::Damaged;
+      return code == SQLITE_ERROR ? OpenOutcome::Damaged : FromCode(code);
     }
   }
 
@@ -123,7 +129,7 @@ OpenOutcome Prepare(sqlite3* db, std::string& reason) {
   if (!readOnly) {
     if (!Exec(db, "PRAGMA journal_mode=WAL", reason) || !Exec(db, "PRAGMA synchronous=FULL", reason) ||
         (!hasPrefs && !Exec(db, kSchema, reason))) {
-      return IsDamageCode(sqlite3_errcode(db)) ? OpenOutcome::Damaged : OpenOutcome::Unavailable;
+      return FromCode(sqlite3_extended_errcode(db));
     }
   } else if (!hasPrefs) {
     reason = "store is read-only and has no prefs table yet";
@@ -190,8 +196,11 @@ bool LoadRows(sqlite3* db, const std::string& path, std::map<std::string, Prefs:
 
 }  // namespace
 
+std::function<int(Prefs::FaultPoint)> Prefs::testFault;
+
 Prefs::Prefs(const std::string& path) : path_(path) {
   if (!path_.empty()) Open();
+  starting_ = false;
 }
 
 Prefs::~Prefs() = default;
@@ -211,17 +220,23 @@ void Prefs::Open() {
     OpenOutcome outcome;
     if (rc != SQLITE_OK) {
       reason = db->handle ? sqlite3_errmsg(db->handle) : "out of memory";
-      outcome = IsDamageCode(rc) ? OpenOutcome::Damaged : OpenOutcome::Unavailable;
+      outcome = FromCode(db->handle ? sqlite3_extended_errcode(db->handle) : rc);
     } else {
       outcome = Prepare(db->handle, reason);
     }
-    if (outcome == OpenOutcome::Ok) {
-      std::map<std::string, Value> saved;
-      LoadRows(db->handle, path_, saved);
-      if (!clearAll_)
-        for (auto& [key, value] : saved)
-          if (!dirty_.count(key)) cache_[key] = std::move(value);
+    if (outcome == OpenOutcome::Ok && sqlite3_db_readonly(db->handle, "main") == 1) {
+      // Opened, but only for reading (a write-protected file): reads work,
+      // each Save reports and opens again in case it became writable.
+      LayUnderCache(db->handle);
       db_ = std::move(db);
+      Report(LogLevel::Error, "prefs: store " + path_ +
+                                  " is read-only; progress loaded, but changes cannot be saved (kept in memory)");
+      return;
+    }
+    if (outcome == OpenOutcome::Ok) {
+      LayUnderCache(db->handle);
+      db_ = std::move(db);
+      Report(LogLevel::Info, "prefs: opened " + path_);
       return;
     }
     db.reset();  // close before touching the file
@@ -231,17 +246,64 @@ void Prefs::Open() {
     if (outcome == OpenOutcome::Damaged && attempt == 0 && fs::is_regular_file(file, ec)) {
       std::string aside;
       if (MoveAside(path_, aside)) {
-        Log::Error("prefs: store " + path_ + " is damaged (" + reason + "); moved it to " + aside +
-                   " and starting fresh");
+        Report(LogLevel::Error, "prefs: store " + path_ + " is damaged (" + reason + "); moved it to " + aside +
+                                    " and starting fresh");
         continue;
       }
-      Log::Error("prefs: store " + path_ + " is damaged (" + reason +
-                 ") and cannot be moved aside; keeping preferences in memory");
+      Report(LogLevel::Error, "prefs: store " + path_ + " is damaged (" + reason +
+                                  ") and cannot be moved aside; keeping preferences in memory");
       return;
     }
-    Log::Error("prefs: cannot open " + path_ + " (" + reason + "); keeping preferences in memory");
+    // The file is untouched. What it holds is still the player's: read it
+    // without writing anything (no journal, no lock files) where we can.
+    const bool loaded = outcome == OpenOutcome::Unavailable && LoadReadOnly();
+    Report(LogLevel::Error, "prefs: cannot open " + path_ + " for saving (" + reason + "); " +
+                                (loaded ? "progress loaded read-only, " : "") +
+                                "changes kept in memory and saved when it can be written");
     return;
   }
+}
+
+void Prefs::LayUnderCache(sqlite3* handle) {
+  std::map<std::string, Value> saved;
+  LoadRows(handle, path_, saved);
+  if (!clearAll_)
+    for (auto& [key, value] : saved)
+      if (!dirty_.count(key)) cache_[key] = std::move(value);
+}
+
+bool Prefs::LoadReadOnly() {
+  std::error_code ec;
+  if (!fs::is_regular_file(path_, ec)) return false;
+  if (testFault && testFault(FaultPoint::ReadOnlyOpen)) return false;
+  // mode=ro first (sees a pending log); immutable when even its lock files
+  // cannot be made (a read-only folder).
+  for (const char* query : {"?mode=ro", "?mode=ro&immutable=1"}) {
+    std::string uri = "file:";
+    for (char c : fs::absolute(path_, ec).string()) {
+      if (c == '?' || c == '#' || c == '%') {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+        uri += hex;
+      } else {
+        uri += c;
+      }
+    }
+    uri += query;
+    Db db;
+    if (sqlite3_open_v2(uri.c_str(), &db.handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
+      continue;
+    Statement probe(db.handle, "SELECT key, kind, value FROM prefs LIMIT 0");
+    if (!probe) continue;
+    LayUnderCache(db.handle);
+    return true;
+  }
+  return false;
+}
+
+void Prefs::Report(LogLevel level, const std::string& text) {
+  if (starting_) startLog_.push_back({level, text});
+  Log::Write(level, text);
 }
 
 int32_t Prefs::GetInt(const std::string& key, int32_t def) const {
@@ -299,7 +361,8 @@ bool Prefs::Save() {
     clearAll_ = false;
     return true;
   }
-  if (!db_) Open();  // the file may have become reachable since
+  // The file may have become reachable (or writable) since.
+  if (!db_ || sqlite3_db_readonly(db_->handle, "main") == 1) Open();
   if (!db_) {
     Log::Error("prefs: cannot save to " + path_ + ": store is not open; changes kept in memory");
     return false;
@@ -319,6 +382,8 @@ bool Prefs::Save() {
   };
   if (!put || !del) return fail(sqlite3_errmsg(db));
   if (!Exec(db, "BEGIN IMMEDIATE", error)) return fail(error);
+  if (int injected = testFault ? testFault(FaultPoint::Save) : 0)
+    return fail(std::string("simulated: ") + sqlite3_errstr(injected));
   if (clearAll_ && !Exec(db, "DELETE FROM prefs", error)) return fail(error);
 
   for (auto& [key, deleted] : dirty_) {

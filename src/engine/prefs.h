@@ -1,13 +1,22 @@
 // The preferences store: typed keys (32-bit int, float, string), a default on
 // every read, writes cached and made durable by an explicit Save().
 // SQLite underneath. A key read with another kind than written reads as the
-// default. A damaged store file is moved aside and the game starts fresh.
+// default. A damaged store file (not a database, or failing its integrity
+// check) is moved aside and the game starts fresh; any other failure to open
+// (busy, full disk, no permission) leaves the file alone, loads what it can
+// read-only, keeps changes in memory and tries again at the next Save().
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
+
+#include "log.h"
+
+struct sqlite3;
 
 namespace racer {
 
@@ -41,15 +50,33 @@ class Prefs {
 
   static Kind KindOf(const Value& v) { return static_cast<Kind>(v.index()); }
   const std::string& path() const { return path_; }
+  // What the store said while it was first opened (opened, moved aside,
+  // running from memory): written before anyone could listen, so it is kept
+  // for whoever starts listening later.
+  struct StartLine {
+    LogLevel level;
+    std::string text;
+  };
+  const std::vector<StartLine>& startLog() const { return startLog_; }
+
+  // Tests only: a non-zero SQLite code returned here makes that step fail
+  // as if SQLite had said so (a full disk, an I/O error).
+  enum class FaultPoint { Open, ReadOnlyOpen, Save };
+  static std::function<int(FaultPoint)> testFault;
 
  private:
   struct Db;
   void Open();
+  void LayUnderCache(sqlite3* handle);
+  bool LoadReadOnly();
+  void Report(LogLevel level, const std::string& text);
   std::string path_;
   std::unique_ptr<Db> db_;
   std::map<std::string, Value> cache_;
   std::map<std::string, bool> dirty_;  // key -> deleted?
   bool clearAll_ = false;
+  bool starting_ = true;
+  std::vector<StartLine> startLog_;
 };
 
 // The platform's data directory for the store: $XDG_DATA_HOME/racer or

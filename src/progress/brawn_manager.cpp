@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bridge/ad_show.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -47,7 +48,7 @@ int32_t BrawnManager::Coins() {
 void BrawnManager::SetCoins(int32_t value) {
   coins = value;
   Store().SetInt(CoinsPPName, coins);
-  Store().Save();
+  WriteThrough();
   coinsChanged.Invoke();
 }
 
@@ -64,7 +65,7 @@ int32_t BrawnManager::Brawns() {
 void BrawnManager::SetBrawns(int32_t value) {
   brawns = value;
   Store().SetInt(BrawnsPPName, brawns);
-  Store().Save();
+  WriteThrough();
   brawnsChanged.Invoke();
 }
 
@@ -91,7 +92,7 @@ const std::string& BrawnManager::GetBrawnsTime() {
 void BrawnManager::SetGetBrawnsTime(const std::string& stamp) {
   getBrawnsTime = stamp;
   Store().SetString(BrawnsTimePPName, getBrawnsTime);
-  Store().Save();
+  WriteThrough();
 }
 
 std::string BrawnManager::FormatStamp(const DateTime& t) {
@@ -130,6 +131,22 @@ bool BrawnManager::RefillByTime(const DateTime& now, TimeSpan* elapsedOut) {
   return true;
 }
 
+// ---- saving ----
+
+void BrawnManager::WriteThrough() {
+  if (Store().Save()) {
+    toldUnsaved_ = false;
+    return;
+  }
+  // The value stays in the store's memory and goes out with the next save
+  // (or the one at quit); the player hears once per outage.
+  if (toldUnsaved_) return;
+  toldUnsaved_ = true;
+  Guarded("BrawnManager.WriteThrough", [] {
+    AdShow::AdAlert("当前无法保存进度", "Progress cannot be saved right now");
+  });
+}
+
 // ---- levels ----
 
 int32_t BrawnManager::Levels() {
@@ -140,7 +157,7 @@ int32_t BrawnManager::Levels() {
 void BrawnManager::SetLevels(int32_t value) {
   levels = value;
   Store().SetInt(levelSaveName, levels);
-  Store().Save();
+  WriteThrough();
   levelsChanged.Invoke();
 }
 

@@ -1,7 +1,9 @@
 // The player's ledger: coins, brawns, the stamp of the last refill by time,
 // unlocked levels and the level chosen for the next drive. Every value is
 // cached and written through to the preferences store with an immediate save,
-// so nothing is lost if the game is killed at any moment. Each change is
+// so nothing is lost if the game is killed at any moment. When the store
+// cannot be written the values stay in memory, every later save (and the one
+// at quit) tries again, and the player is told once. Each change is
 // announced once saved, so every screen that shows a value follows it
 // wherever the change was made.
 #pragma once
@@ -89,7 +91,10 @@ class BrawnManager : public Object {
   bool RefillByTime(const DateTime& now, TimeSpan* elapsedOut = nullptr);
 
  private:
+  // Saves at once; a failed save is kept and retried, and told to the player once.
+  void WriteThrough();
   std::optional<std::string> loggedBadStamp_;  // logged once per unreadable value
+  bool toldUnsaved_ = false;
 };
 
 }  // namespace racer

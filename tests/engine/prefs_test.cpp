@@ -316,6 +316,104 @@ TEST_F(PrefsTest, UnreachableFileKeepsWritesInMemoryUntilItCanBeCreated) {
   EXPECT_EQ(reopened.GetInt("Laps"), 3);
 }
 
+// A store holding Coins=10, saved and closed.
+void SeedStore(const std::string& file) {
+  Prefs p(file);
+  p.SetInt("Coins", 10);
+  ASSERT_TRUE(p.Save());
+}
+
+struct FaultScope {
+  explicit FaultScope(std::function<int(Prefs::FaultPoint)> f) { Prefs::testFault = std::move(f); }
+  ~FaultScope() { Prefs::testFault = nullptr; }
+};
+
+TEST_F(PrefsTest, OpenErrorsThatAreNotDamageLeaveTheFileAloneAndRetryAtTheNextSave) {
+  struct Case {
+    const char* name;
+    int code;
+  };
+  // A full disk (the shared-memory file cannot grow), no permission, a busy or failing disk.
+  const Case cases[] = {{"full disk", SQLITE_IOERR_SHMSIZE},
+                        {"permission", SQLITE_CANTOPEN},
+                        {"locked", SQLITE_BUSY},
+                        {"I/O error", SQLITE_IOERR_READ},
+                        {"no room", SQLITE_FULL}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    SeedStore(file_);
+    const std::string original = ReadBytes(file_);
+    errors_.clear();
+    bool failing = true;
+    FaultScope fault([&](Prefs::FaultPoint at) { return failing && at == Prefs::FaultPoint::Open ? c.code : 0; });
+
+    Prefs p(file_);
+    EXPECT_EQ(p.GetInt("Coins"), 10);  // loaded read-only
+    EXPECT_FALSE(fs::exists(file_ + ".corrupt-1"));
+    EXPECT_EQ(ReadBytes(file_), original);
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("progress loaded read-only"), std::string::npos) << errors_[0];
+
+    p.SetInt("Coins", 25);
+    EXPECT_FALSE(p.Save());
+    EXPECT_EQ(ReadBytes(file_), original);
+    failing = false;  // the disk has room again
+    ASSERT_TRUE(p.Save());
+    EXPECT_EQ(Prefs(file_).GetInt("Coins"), 25);
+  }
+}
+
+TEST_F(PrefsTest, AFullDiskAtSaveKeepsEveryWriteForTheNextSave) {
+  SeedStore(file_);
+  int fullFor = 2;
+  FaultScope fault([&](Prefs::FaultPoint at) {
+    return at == Prefs::FaultPoint::Save && fullFor > 0 ? (--fullFor, SQLITE_FULL) : 0;
+  });
+  Prefs p(file_);
+  p.SetInt("Coins", 30);
+  EXPECT_FALSE(p.Save());
+  p.SetString("Name", "Ana");
+  EXPECT_FALSE(p.Save());
+  EXPECT_EQ(std::get<int32_t>(p.ReadSaved().at("Coins")), 10);  // the file still holds the last good save
+  ASSERT_TRUE(p.Save());
+  Prefs reopened(file_);
+  EXPECT_EQ(reopened.GetInt("Coins"), 30);
+  EXPECT_EQ(reopened.GetString("Name"), "Ana");
+}
+
+TEST_F(PrefsTest, ReadOnlyDataFolderLoadsTheProgressAndSaysItCannotBeSaved) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes through any permission";
+  SeedStore(file_);
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  errors_.clear();
+  {
+    Prefs p(file_);
+    EXPECT_EQ(p.GetInt("Coins"), 10);
+    EXPECT_FALSE(errors_.empty());
+    p.SetInt("Coins", 11);
+    EXPECT_FALSE(p.Save());
+    EXPECT_EQ(p.GetInt("Coins"), 11);
+  }
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_FALSE(fs::exists(file_ + ".corrupt-1"));
+  EXPECT_EQ(Prefs(file_).GetInt("Coins"), 10);
+}
+
+TEST_F(PrefsTest, WhatTheStoreSaidAtStartIsKeptForLaterListeners) {
+  WriteBytes(file_, std::string(5000, '\x5a'));
+  Prefs p(file_);
+  ASSERT_EQ(p.startLog().size(), 2u);
+  EXPECT_EQ(p.startLog()[0].level, LogLevel::Error);
+  EXPECT_NE(p.startLog()[0].text.find("moved it to"), std::string::npos);
+  EXPECT_EQ(p.startLog()[1].level, LogLevel::Info);
+  EXPECT_NE(p.startLog()[1].text.find("opened"), std::string::npos);
+  p.SetInt("x", 1);
+  ASSERT_TRUE(p.Save());
+  EXPECT_EQ(p.startLog().size(), 2u);  // only the start is kept
+}
+
 TEST_F(PrefsTest, MissingDataDirectoryIsCreated) {
   const std::string file = (dir_ / "a" / "b" / "prefs.sqlite").string();
   Prefs p(file);

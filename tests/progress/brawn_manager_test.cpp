@@ -2,6 +2,9 @@
 // and the refill by wall-clock time.
 #include "progress/brawn_manager.h"
 
+#include <sqlite3.h>
+
+#include "bridge/client_ide.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "support/world.h"
@@ -46,6 +49,50 @@ TEST_F(LedgerTest, EveryWriteIsSavedAtOnce) {
   EXPECT_EQ(Saved("ParvexBrawnsTime"), Prefs::Value(std::string("2026-12-23 10:00:00")));
   ledger().tempLevelId = 5;
   EXPECT_FALSE(engine().prefs().ReadSaved().count("tempLevelId"));
+}
+
+TEST_F(LedgerTest, AStoreThatCannotBeWrittenKeepsTheValuesRetriesAndTellsThePlayerOnce) {
+  ledger().SetCoins(10);
+  // Another process holds the store's write lock.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(engine().prefs().path().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  host().Clear();
+  ledger().AddCoins(5);
+  ledger().AddBrawns(2);
+  ledger().SetLevels(3);
+  EXPECT_EQ(host().Count(ClientIde::Alert), 1);
+  ASSERT_FALSE(host().calls.empty());
+  EXPECT_EQ(host().calls.back().param, "Progress cannot be saved right now");
+  EXPECT_EQ(ledger().Coins(), 15);
+  EXPECT_EQ(std::get<int32_t>(*Saved("ParvexCoins")), 10);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  // The next save writes everything that waited.
+  ledger().AddCoins(1);
+  EXPECT_EQ(std::get<int32_t>(*Saved("ParvexCoins")), 16);
+  EXPECT_EQ(std::get<int32_t>(*Saved("ParvexBrawns")), 2);
+  EXPECT_EQ(std::get<int32_t>(*Saved("ParvexLevels")), 3);
+  EXPECT_EQ(host().Count(ClientIde::Alert), 1);
+}
+
+TEST_F(LedgerTest, TheUnsavedNoticeIsInThePlayersLanguage) {
+  WorldOptions zh;
+  zh.language = "zh_CN.UTF-8";
+  Boot(zh);
+  StartGame();
+  int full = 1;
+  Prefs::testFault = [&](Prefs::FaultPoint at) { return at == Prefs::FaultPoint::Save && full ? SQLITE_FULL : 0; };
+  host().Clear();
+  ledger().AddCoins(5);
+  Prefs::testFault = nullptr;
+  ASSERT_EQ(host().Count(ClientIde::Alert), 1);
+  for (auto& c : host().calls) {
+    if (c.method == ClientIde::Alert) {
+      EXPECT_EQ(c.param, "当前无法保存进度");
+    }
+  }
 }
 
 TEST_F(LedgerTest, AValueEqualToItsMarkerIsReadFromTheStoreAgain) {
