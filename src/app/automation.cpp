@@ -7,6 +7,7 @@
 #include "bridge/client_ide.h"
 #include "engine/engine.h"
 #include "engine/fieldio.h"
+#include "engine/json_limits.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/ui.h"
@@ -26,6 +27,27 @@ std::string NoArgsHostEvent(const std::string& method) {
   return Line(json{{"event", "host"}, {"method", method}, {"param", nullptr}});
 }
 }  // namespace
+
+namespace {
+int64_t WallMs(const DateTime& t) { return t.epoch * 1000 + t.millisecond; }
+int64_t ClockMinMs() { return WallMs(DateTime::FromCivil(1, 1, 1)); }
+int64_t ClockMaxMs() { return WallMs(DateTime::FromCivil(9999, 12, 31, 23, 59, 59)) + 999; }
+}  // namespace
+
+bool ClockInRange(const DateTime& t) { return WallMs(t) >= ClockMinMs() && WallMs(t) <= ClockMaxMs(); }
+
+bool ClockAdd(const DateTime& now, double seconds, DateTime& out) {
+  // Compared as doubles first: a huge or non-finite span never reaches the
+  // integer arithmetic, where it would overflow.
+  const double target = static_cast<double>(WallMs(now)) + seconds * 1000.0;
+  if (!std::isfinite(target) || target < static_cast<double>(ClockMinMs()) ||
+      target > static_cast<double>(ClockMaxMs()))
+    return false;
+  const int64_t ms = WallMs(now) + static_cast<int64_t>(seconds * 1000.0);
+  if (ms < ClockMinMs() || ms > ClockMaxMs()) return false;
+  out = DateTime::FromEpoch(ms / 1000 - (ms % 1000 < 0 ? 1 : 0), static_cast<int>(((ms % 1000) + 1000) % 1000));
+  return true;
+}
 
 std::string HostEvent(const std::string& method, const std::string& param) {
   return Line(json{{"event", "host"}, {"method", method}, {"param", param}});
@@ -372,17 +394,22 @@ struct AutomationSession::Impl {
     } else if (cmd == "clock") {
       if (c.contains("set")) {
         DateTime t;
-        if (!c["set"].is_string() || !DateTime::ParseIso(c["set"].get<std::string>(), t)) {
-          error = "\"set\" must be an ISO local time like 2026-12-23T10:00:00";
+        if (!c["set"].is_string() || !DateTime::ParseIso(c["set"].get<std::string>(), t) || !ClockInRange(t)) {
+          error = "\"set\" must be an ISO local time like 2026-12-23T10:00:00 from year 0001 to 9999";
           return nullptr;
         }
         clock.SetWall(t);
       } else if (c.contains("add")) {
+        DateTime to;
         if (!c["add"].is_number()) {
           error = "\"add\" must be a number of seconds";
           return nullptr;
         }
-        clock.AddWall(c["add"].get<double>());
+        if (!ClockAdd(clock.LocalNow(), c["add"].get<double>(), to)) {
+          error = "\"add\" would take the clock outside 0001-01-01 .. 9999-12-31";
+          return nullptr;
+        }
+        clock.SetWall(to);
       } else {
         error = "clock needs \"set\" or \"add\"";
         return nullptr;
@@ -512,7 +539,10 @@ struct AutomationSession::Impl {
             return nullptr;
           }
         }
-        engine.prefs().Save();
+        if (!engine.prefs().Save()) {
+          error = "the values are set but could not be saved (see the error line); kept in memory";
+          return nullptr;
+        }
         return reply;
       }
       reply["prefs"] = Prefs(c.value("saved", false));
@@ -551,9 +581,12 @@ AutomationSession::AutomationSession(Engine& engine, ManualClock& clock, double 
                                      std::function<void(const std::string&)> out)
     : impl_(new Impl{engine, clock, dt, std::move(out), this}) {
   Impl* im = impl_.get();
-  im->logListener = Log::AddListener([im](LogLevel l, const std::string& text) {
+  auto logEvent = [im](LogLevel l, const std::string& text) {
     im->out(Line(json{{"event", "log"}, {"level", l == LogLevel::Error ? "error" : "info"}, {"text", text}}));
-  });
+  };
+  // The store was opened before we listened: what it said then comes first.
+  for (const auto& line : engine.prefs().startLog()) logEvent(line.level, line.text);
+  im->logListener = Log::AddListener(logEvent);
   im->sceneListener = engine.OnSceneLoaded([im](const std::string& name, int index) {
     im->out(Line(json{{"event", "scene"}, {"name", name}, {"index", index}}));
   });
@@ -566,13 +599,19 @@ AutomationSession::~AutomationSession() {
 
 bool AutomationSession::Handle(const std::string& line) {
   if (line.find_first_not_of(" \t\r") == std::string::npos) return true;
-  json c = json::parse(line, nullptr, false);
   json reply;
   std::string error;
   bool quit = false;
-  if (c.is_discarded() || !c.is_object()) {
-    error = "not a JSON object";
+  json c;
+  if (line.size() > kMaxMessageBytes) {
+    error = LineTooLong();
   } else {
+    std::string why;
+    c = ParseJsonLimited(line, why);
+    if (c.is_discarded()) error = "not a JSON object (" + why + ")";
+    else if (!c.is_object()) error = "not a JSON object";
+  }
+  if (error.empty()) {
     try {
       reply = impl_->Command(c, error);
       quit = c.value("cmd", "") == "quit" && error.empty();
@@ -583,18 +622,53 @@ bool AutomationSession::Handle(const std::string& line) {
   }
   if (!error.empty() || reply.is_null()) reply = {{"ok", false}, {"error", error.empty() ? "failed" : error}};
   if (quit) {
-    impl_->engine.prefs().Save();
+    if (!impl_->engine.prefs().Save()) reply = {{"ok", false}, {"error", "quit, but the last changes could not be saved"}};
     if (!impl_->quitReported) impl_->out(json{{"event", "quit"}}.dump());
   }
   impl_->out(Line(reply));
   return !quit && !impl_->engine.quitRequested();
 }
 
+std::string LineTooLong() {
+  return "line longer than " + std::to_string(kMaxMessageBytes) + " bytes; skipped";
+}
+
+bool ReadBoundedLine(std::istream& in, std::string& line, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  std::streambuf* buf = in.rdbuf();
+  bool any = false;
+  for (int ch = buf->sbumpc(); ch != std::char_traits<char>::eof(); ch = buf->sbumpc()) {
+    any = true;
+    if (ch == '\n') return true;
+    if (tooLong) continue;  // the rest of an overlong line is read past, never held
+    if (line.size() >= kMaxMessageBytes) {
+      tooLong = true;
+      line.clear();
+      line.shrink_to_fit();
+      continue;
+    }
+    line.push_back(static_cast<char>(ch));
+  }
+  in.setstate(std::ios::eofbit);
+  return any;
+}
+
+void AutomationSession::Refuse(const std::string& error) {
+  impl_->out(Line(json{{"ok", false}, {"error", error}}));
+}
+
 int RunAutomation(Engine& engine, ManualClock& clock, double dt) {
   AutomationSession s(engine, clock, dt, WriteLine);
   std::string line;
-  while (std::getline(std::cin, line))
+  bool tooLong = false;
+  while (ReadBoundedLine(std::cin, line, tooLong)) {
+    if (tooLong) {
+      s.Refuse(LineTooLong());
+      continue;
+    }
     if (!s.Handle(line)) return 0;
+  }
   engine.prefs().Save();
   return 0;
 }

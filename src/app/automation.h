@@ -2,6 +2,7 @@
 // object per line. Frames run only when a command asks for them.
 #pragma once
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,13 @@ class ReportingHost : public Host {
   std::function<void(const std::string&)> emit_;
 };
 
+// The span the game's clock may show: four-digit years, 0001-01-01T00:00:00
+// to 9999-12-31T23:59:59.999. `clock set`, `clock add` and --clock refuse
+// anything outside it.
+bool ClockInRange(const DateTime& t);
+// The wall time `seconds` from `now`, when it stays in range.
+bool ClockAdd(const DateTime& now, double seconds, DateTime& out);
+
 std::string HostEvent(const std::string& method, const std::string& param);
 // One line to standard output, flushed at once: the driver reads as we write.
 void WriteLine(const std::string& line);
@@ -50,6 +58,8 @@ class AutomationSession {
   ~AutomationSession();
   // Handles one command line and writes its reply. False once the session ends.
   bool Handle(const std::string& line);
+  // Answers a line that was refused before it was read whole.
+  void Refuse(const std::string& error);
   // Writes a PNG of the window; set by a drawing backend.
   std::function<bool(const std::string& file, std::string& error)> screenshot;
   // Runs one frame (the drawing backend may draw it).
@@ -59,6 +69,12 @@ class AutomationSession {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// Reads one line (without its newline) of at most kMaxMessageBytes. A longer
+// line is consumed to its end without being kept: `tooLong` is set and `line`
+// is empty. False at end of input with nothing read.
+bool ReadBoundedLine(std::istream& in, std::string& line, bool& tooLong);
+std::string LineTooLong();
 
 // Reads commands from standard input until quit or end of input.
 int RunAutomation(Engine& engine, ManualClock& clock, double dt);

@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
   std::shared_ptr<ManualClock> manual;
   if (opt.automation) {
     DateTime start = SystemClock().LocalNow();
-    if (!opt.clock.empty() && !DateTime::ParseIso(opt.clock, start)) {
-      std::fprintf(stderr, "racer: --clock takes a local time like 2026-12-23T10:00:00\n");
+    if (!opt.clock.empty() && (!DateTime::ParseIso(opt.clock, start) || !ClockInRange(start))) {
+      std::fprintf(stderr, "racer: --clock takes a local time like 2026-12-23T10:00:00 (years 0001 to 9999)\n");
       return 2;
     }
     manual = std::make_shared<ManualClock>(start);

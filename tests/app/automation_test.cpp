@@ -1,9 +1,21 @@
 // The automation interface's targets and commands, through the fixture.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <streambuf>
 
 #include "app/automation.h"
 #include "engine/engine.h"
 #include "engine/fieldio.h"
+#include "engine/json_limits.h"
+#include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/ui.h"
 #include "support/world.h"
@@ -129,6 +141,180 @@ TEST_F(AutomationTest, HugeUnsignedNumbersAreRejectedNotWrapped) {
   EXPECT_EQ(board->count, 7);
   EXPECT_TRUE(WriteField(board, *count, nlohmann::json(-5), RefResolver{}, error));
   EXPECT_EQ(board->count, -5);
+}
+
+}  // namespace
+}  // namespace racer
+
+namespace racer {
+namespace {
+
+// Hands out `size` bytes of '[' and then a newline and a short command,
+// without ever holding more than one small chunk.
+class FloodBuf : public std::streambuf {
+ public:
+  explicit FloodBuf(size_t size) : left_(size) {}
+
+ protected:
+  int_type underflow() override {
+    if (left_ > 0) {
+      size_t n = std::min(left_, sizeof(chunk_));
+      std::fill_n(chunk_, n, '[');
+      left_ -= n;
+      setg(chunk_, chunk_, chunk_ + n);
+    } else if (!tailSent_) {
+      tailSent_ = true;
+      setg(tail_, tail_, tail_ + sizeof(tail_) - 1);
+    } else {
+      return traits_type::eof();
+    }
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  size_t left_;
+  bool tailSent_ = false;
+  char chunk_[1 << 16];
+  char tail_[sizeof("\n{\"cmd\":\"state\"}\n")] = "\n{\"cmd\":\"state\"}\n";
+};
+
+TEST(AutomationLines, AHundredMegabyteLineIsSkippedWithoutBeingHeld) {
+  FloodBuf flood(100u << 20);
+  std::istream in(&flood);
+  std::string line;
+  bool tooLong = false;
+  ASSERT_TRUE(ReadBoundedLine(in, line, tooLong));
+  EXPECT_TRUE(tooLong);
+  EXPECT_TRUE(line.empty());
+  EXPECT_LE(line.capacity(), kMaxMessageBytes);
+  ASSERT_TRUE(ReadBoundedLine(in, line, tooLong));
+  EXPECT_FALSE(tooLong);
+  EXPECT_EQ(line, R"({"cmd":"state"})");
+  EXPECT_FALSE(ReadBoundedLine(in, line, tooLong));
+}
+
+TEST(AutomationLines, ALineOfExactlyTheLimitIsKeptAndALastLineNeedsNoNewline) {
+  std::string exact(kMaxMessageBytes, 'x');
+  std::istringstream in(exact + "\n" + exact + "x\nlast");
+  std::string line;
+  bool tooLong = false;
+  ASSERT_TRUE(ReadBoundedLine(in, line, tooLong));
+  EXPECT_FALSE(tooLong);
+  EXPECT_EQ(line.size(), kMaxMessageBytes);
+  ASSERT_TRUE(ReadBoundedLine(in, line, tooLong));
+  EXPECT_TRUE(tooLong);
+  ASSERT_TRUE(ReadBoundedLine(in, line, tooLong));
+  EXPECT_EQ(line, "last");
+}
+
+}  // namespace
+}  // namespace racer
+
+namespace fs = std::filesystem;
+
+namespace racer {
+namespace {
+
+// An engine and a session of our own, so the store can be prepared before
+// the engine opens it.
+class StoreSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetStderr(false);
+    dir_ = fs::temp_directory_path() / ("racer-auto-store-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    session_.reset();
+    engine_.reset();
+    fs::remove_all(dir_);
+  }
+  void Start() {
+    clock_ = std::make_shared<ManualClock>(DateTime::FromCivil(2026, 12, 23, 10, 0, 0));
+    EngineConfig cfg;
+    cfg.dataDir = dir_.string();
+    cfg.clock = clock_;
+    engine_ = std::make_unique<Engine>(cfg);
+    session_ = std::make_unique<AutomationSession>(*engine_, *clock_, 1.0 / 60.0,
+                                                   [this](const std::string& l) { lines.push_back(nlohmann::json::parse(l)); });
+  }
+  nlohmann::json Cmd(const nlohmann::json& c) {
+    lines.clear();
+    session_->Handle(c.dump());
+    return lines.back();
+  }
+  bool SawLog(const std::string& level, const std::string& text) const {
+    for (auto& l : lines)
+      if (l.value("event", "") == "log" && l.value("level", "") == level &&
+          l.value("text", "").find(text) != std::string::npos)
+        return true;
+    return false;
+  }
+  fs::path dir_;
+  std::shared_ptr<ManualClock> clock_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<AutomationSession> session_;
+  std::vector<nlohmann::json> lines;
+};
+
+TEST_F(StoreSession, TheStoresStartEventsAreLogEventsOfTheStream) {
+  std::ofstream(dir_ / "prefs.sqlite", std::ios::binary) << std::string(5000, 'Z');
+  Start();
+  EXPECT_TRUE(SawLog("error", "moved it to"));
+  EXPECT_TRUE(SawLog("info", "prefs: opened"));
+}
+
+TEST_F(StoreSession, ASaveThatFailsIsAnErrorReplyAndTheValueIsKept) {
+  Start();
+  ASSERT_TRUE(Cmd({{"cmd", "prefs"}, {"set", {{"Coins", 10}}}}).value("ok", false));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir_ / "prefs.sqlite").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  auto r = Cmd({{"cmd", "prefs"}, {"set", {{"Coins", 20}}}});
+  EXPECT_FALSE(r.value("ok", true)) << r.dump();
+  EXPECT_TRUE(SawLog("error", "save to"));
+  EXPECT_FALSE(Cmd({{"cmd", "quit"}}).value("ok", true));  // the save at quit fails too
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(engine_->prefs().GetInt("Coins"), 20);
+  ASSERT_TRUE(engine_->prefs().Save());
+  EXPECT_EQ(Prefs((dir_ / "prefs.sqlite").string()).GetInt("Coins"), 20);
+}
+
+TEST(AutomationClock, ValuesOutsideTheRepresentableRangeAreRefused) {
+  const DateTime now = DateTime::FromCivil(2026, 12, 23, 10, 0, 0);
+  DateTime to;
+  for (double bad : {1e18, -1e18, 1e300, std::nan(""), std::numeric_limits<double>::infinity(),
+                     -3e11 /* before year 1 */, 2.6e11 /* after 9999 */}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(ClockAdd(now, bad, to));
+  }
+  ASSERT_TRUE(ClockAdd(now, 86400.5, to));
+  EXPECT_EQ(to.Iso(), "2026-12-24T10:00:00");
+  EXPECT_EQ(to.millisecond, 500);
+  ASSERT_TRUE(ClockAdd(DateTime::FromCivil(1, 1, 1, 0, 0, 1), -1, to));
+  EXPECT_EQ(to.Iso(), "0001-01-01T00:00:00");
+  EXPECT_FALSE(ClockAdd(to, -0.001, to));
+  ASSERT_TRUE(ClockAdd(DateTime::FromCivil(9999, 12, 31, 23, 59, 58), 1.5, to));
+  EXPECT_EQ(to.Iso(), "9999-12-31T23:59:59");
+
+  DateTime year0;
+  ASSERT_TRUE(DateTime::ParseIso("0000-06-01T00:00:00", year0));
+  EXPECT_FALSE(ClockInRange(year0));
+  EXPECT_TRUE(ClockInRange(now));
+}
+
+TEST_F(AutomationTest, ClockCommandsOutsideTheRangeAreErrorRepliesAndLeaveTheClock) {
+  const std::string before = Command({{"cmd", "state"}})["now"];
+  for (const nlohmann::json& c : {nlohmann::json{{"cmd", "clock"}, {"add", 1e18}},
+                                  nlohmann::json{{"cmd", "clock"}, {"add", -1e18}},
+                                  nlohmann::json{{"cmd", "clock"}, {"set", "0000-01-01T00:00:00"}}}) {
+    SCOPED_TRACE(c.dump());
+    EXPECT_FALSE(Command(c).value("ok", true));
+  }
+  EXPECT_EQ(Command({{"cmd", "state"}})["now"], before);
+  EXPECT_EQ(Command({{"cmd", "clock"}, {"add", -3600}})["now"], "2026-12-23T09:00:00");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "bridge/client_ide.h"
 #include "host/desktop_host.h"
 #include "engine/engine.h"
+#include "engine/json_limits.h"
 #include "engine/log.h"
 #include "shell/language.h"
 
@@ -42,9 +43,10 @@ class Runner {
     engine_.reset();
   }
   // Runs one command; `events` gets what came before its reply.
-  json Cmd(const json& c) {
+  json Cmd(const json& c) { return CmdText(c.dump()); }
+  json CmdText(const std::string& line) {
     out_.clear();
-    session_->Handle(c.dump());
+    session_->Handle(line);
     events.assign(out_.begin(), out_.end() - 1);
     return out_.back();
   }
@@ -99,6 +101,48 @@ TEST(BridgeAutomation, ChannelTextThatIsNotJsonIsAnErrorEventAndTheRunnerGoesOn)
   EXPECT_TRUE(reply["ok"].get<bool>());
   EXPECT_EQ(r.Cmd({{"cmd", "query"}, {"target", "ClientIdeMessage.safeSize"}})["node"]["value"], 12);
   EXPECT_EQ(r.Cmd({{"cmd", "query"}, {"target", "ClientIdeMessage.showExit"}})["node"]["value"], true);
+}
+
+// Nesting deep enough to overflow the stack of anything that recurses per
+// level (the log line of a bad setting, the relay of an argument).
+std::string DeepArray(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+TEST(BridgeAutomation, DeeplyNestedJsonIsRefusedOnBothPathsAndTheRunnerGoesOn) {
+  Runner r("en", false);
+  r.Cmd({{"cmd", "step"}});
+  const std::string deep = DeepArray(65000);
+  const std::string limit = "deeper than " + std::to_string(kMaxJsonDepth);
+
+  // As a host message's text: an error line naming the limit.
+  json reply = r.Cmd({{"cmd", "message"}, {"method", "callChannel"}, {"arg", R"({"safeSize":)" + deep + "}"}});
+  EXPECT_TRUE(reply["ok"].get<bool>());
+  EXPECT_TRUE(r.SawError(limit));
+
+  // As a value inside the automation line: an error reply naming the limit.
+  reply = r.CmdText(R"({"cmd":"message","method":"callChannel","arg":{"safeSize":)" + deep + "}}");
+  EXPECT_FALSE(reply["ok"].get<bool>());
+  EXPECT_NE(reply.value("error", "").find(limit), std::string::npos) << reply.dump();
+
+  reply = r.Cmd({{"cmd", "message"}, {"method", "callChannel"}, {"arg", {{"safeSize", 12}}}});
+  EXPECT_TRUE(reply["ok"].get<bool>());
+  EXPECT_EQ(r.Cmd({{"cmd", "query"}, {"target", "ClientIdeMessage.safeSize"}})["node"]["value"], 12);
+}
+
+TEST(BridgeAutomation, OverlongLinesAndHostMessagesAreRefusedBeforeTheyAreRead) {
+  Runner r("en", false);
+  r.Cmd({{"cmd", "step"}});
+  const std::string big(kMaxMessageBytes + 1, '[');
+  json reply = r.CmdText(big);
+  EXPECT_FALSE(reply["ok"].get<bool>());
+  EXPECT_NE(reply.value("error", "").find("longer than"), std::string::npos) << reply.dump();
+
+  // The line itself fits; the argument it carries is still too long for a host message.
+  reply = r.Cmd({{"cmd", "message"}, {"method", "callChannel"}, {"arg", std::string(kMaxMessageBytes - 100, ' ')}});
+  EXPECT_TRUE(reply["ok"].get<bool>());
+  EXPECT_FALSE(r.SawError("longer than"));
+  Engine::Get().PostMessage({kReceiverObject, "callChannel", std::string(kMaxMessageBytes + 1, '[')});
+  r.Cmd({{"cmd", "step"}});
+  EXPECT_TRUE(r.SawError("longer than " + std::to_string(kMaxMessageBytes)));
 }
 
 TEST(BridgeAutomation, DesktopHostAnswersAsForAPlayerAndItsCallsAreStillEvents) {
