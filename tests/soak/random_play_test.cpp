@@ -172,14 +172,15 @@ TEST_F(RandomPlay, InvariantsHoldAfterEveryStep) {
     errors_.clear();
   }
   std::cout << "soak: " << steps << " steps, " << menuCounts.size() << " main-menu loads\n";
-  // Memory stays flat: once the first loads have made what lives on, the
-  // main menu built again holds no more objects than it did then.
+  // Memory stays flat. What is alive after a menu load varies with the panels
+  // the taps open at once, but what never goes away raises the floor: the
+  // fewest objects of the second half stay within the first half's fewest.
   for (size_t i = 0; i < menuCounts.size(); ++i) std::cout << (i ? " " : "soak: objects at each menu load: ") << menuCounts[i];
   std::cout << "\n";
   if (menuCounts.size() >= 4) {
     const auto half = menuCounts.begin() + static_cast<std::ptrdiff_t>(menuCounts.size() / 2);
-    const size_t early = *std::max_element(menuCounts.begin(), half);
-    const size_t late = *std::max_element(half, menuCounts.end());
+    const size_t early = *std::min_element(menuCounts.begin(), half);
+    const size_t late = *std::min_element(half, menuCounts.end());
     EXPECT_LE(late, early + 16) << "seed " << seed << ": objects grow across scene loads";
   }
 }
