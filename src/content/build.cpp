@@ -18,6 +18,7 @@ void SetUpGame(Engine& engine) {
   engine.RegisterScene({"LoadScene", 3, BuildLoadScene});
   engine.RegisterScene({"LoadHomeScene", 4, BuildLoadHomeScene});
   engine.RegisterScene({"LoadFromFile", 5, BuildPackLoaderScene});
+  engine.RegisterScene({"Showroom", 8, BuildShowroomScene});
   engine.LoadScene(0);
 }
 

@@ -22,5 +22,8 @@ void BuildLoadScene(Engine& engine);
 void BuildLoadHomeScene(Engine& engine);
 // 5: "LoadFromFile", the asset-pack loader's boot scene.
 void BuildPackLoaderScene(Engine& engine);
+// 8: "Showroom", one car under the orbit camera with paint, body kit,
+// graphics options and the drive selection.
+void BuildShowroomScene(Engine& engine);
 
 }  // namespace racer
