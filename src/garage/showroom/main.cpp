@@ -309,10 +309,18 @@ void Main::OnDoorToggle() {
   markers->gameObject()->SetActive(!wasOn);
   ResetMarkers(markers);
   if (image) image->color = wasOn ? Color::White() : Color(1, 0, 0, 1);
-  if (!wasOn) return;
-  if (Transform* doors = model->Find("TUNING/Otvaranie"))
-    for (Transform* door : doors->children())
-      if (auto* a = door->gameObject()->GetComponent<Animator>()) CloseDoor(*a);
+  Transform* doors = model->Find("TUNING/Otvaranie");
+  if (!doors) return;
+  for (Transform* door : doors->children()) {
+    auto* a = door->gameObject()->GetComponent<Animator>();
+    if (!a) continue;
+    // Door mode on swings the doors open (their animators start on their
+    // open state); off closes them.
+    if (wasOn)
+      CloseDoor(*a);
+    else
+      a->SetEnabled(true);
+  }
 }
 
 // ---- options --------------------------------------------------------------------------
