@@ -13,6 +13,7 @@
 #include "garage/showroom/camera_rotate.h"
 #include "garage/showroom/main.h"
 #include "progress/panel_calls.h"
+#include "progress/zant_operate_function.h"
 
 namespace racer {
 
@@ -95,6 +96,8 @@ void BuildShowroomScene(Engine& engine) {
   ui->SetActive(true);
   // The creation step hides the main menu; the showroom opens on it.
   if (main->MainMenu) main->MainMenu->SetActive(true);
+  // The host may start a lucky-bag event here as on the menu.
+  AddZantOperateFunction(engine);
 }
 
 }  // namespace racer
