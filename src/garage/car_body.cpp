@@ -39,7 +39,7 @@ std::vector<OutlinePoint> BodyOutline(const CarShape& s) {
 
 Vec3 At(float x, Vec2 zy) { return {x, zy.y, zy.x}; }
 
-void AddBody(FacetBuilder& b, const CarSpec& car) {
+void AddBody(FacetBuilder& b, const CarDesign& car) {
   const CarShape& s = car.shape;
   std::vector<OutlinePoint> o = BodyOutline(s);
   const size_t n = o.size();
@@ -147,7 +147,7 @@ void AddCabin(FacetBuilder& body, FacetBuilder& glass, const CarCabin& c) {
   }
 }
 
-std::string Named(const CarSpec& car, const std::string& piece) { return "Cars/" + car.name + "/" + piece; }
+std::string Named(const CarDesign& car, const std::string& piece) { return "Cars/" + car.name + "/" + piece; }
 
 template <class F>
 MeshPtr Shared(const std::string& name, int subs, F&& build) {
@@ -161,14 +161,14 @@ MeshPtr Shared(const std::string& name, int subs, F&& build) {
 
 }  // namespace
 
-DoorFrame DoorOf(const CarSpec& car) {
+DoorFrame DoorOf(const CarDesign& car) {
   const CarShape& s = car.shape;
   const float zFront = std::min(s.cabin.zFront - 0.05f, s.wheelFront - s.archRadius - 0.08f);
   const float length = std::clamp((s.cabin.zFront - s.cabin.zRear) * 0.5f, 0.8f, 1.25f);
   return {zFront, zFront - length, s.sill + 0.06f, s.cabin.yBase - 0.04f};
 }
 
-MeshPtr CarBodyMesh(const CarSpec& car) {
+MeshPtr CarBodyMesh(const CarDesign& car) {
   const std::string name = Named(car, "Body");
   if (MeshPtr m = Mesh::Find(name)) return m;
   FacetBuilder b(2), g(1);
@@ -180,12 +180,12 @@ MeshPtr CarBodyMesh(const CarSpec& car) {
   return body;
 }
 
-MeshPtr CarGlassMesh(const CarSpec& car) {
+MeshPtr CarGlassMesh(const CarDesign& car) {
   CarBodyMesh(car);
   return Mesh::Find(Named(car, "Glass"));
 }
 
-MeshPtr CarLampMesh(const CarSpec& car) {
+MeshPtr CarLampMesh(const CarDesign& car) {
   return Shared(Named(car, "Lamps"), 2, [&](FacetBuilder& b) {
     const CarShape& s = car.shape;
     const float nose = s.noseZ() + kBevel + 0.008f, tail = s.tailZ() - kBevel - 0.008f;
@@ -199,7 +199,7 @@ MeshPtr CarLampMesh(const CarSpec& car) {
   });
 }
 
-MeshPtr CarNeonMesh(const CarSpec& car) {
+MeshPtr CarNeonMesh(const CarDesign& car) {
   return Shared(Named(car, "Neon"), 1, [&](FacetBuilder& b) {
     const CarShape& s = car.shape;
     const float y = std::max(0.06f, s.sill - 0.07f);
@@ -230,7 +230,7 @@ MeshPtr CarNeonMesh(const CarSpec& car) {
   });
 }
 
-MeshPtr CarDoorMesh(const CarSpec& car, float side) {
+MeshPtr CarDoorMesh(const CarDesign& car, float side) {
   return Shared(Named(car, side < 0 ? "DoorL" : "DoorR"), kCarSubs, [&](FacetBuilder& b) {
     // The door as it hangs on its front hinge at the origin: the panel runs
     // back along -z, just outside the body side.
@@ -245,7 +245,7 @@ MeshPtr CarDoorMesh(const CarSpec& car, float side) {
   });
 }
 
-MeshPtr CarPlateMesh(const CarSpec& car) {
+MeshPtr CarPlateMesh(const CarDesign& car) {
   return Shared(Named(car, "Plate"), kCarSubs, [&](FacetBuilder& b) {
     b.Box(kSubTrim, {0, 0, 0.004f}, {0.54f, 0.15f, 0.012f});
     b.Quad(kSubLamp, {-0.25f, -0.06f, -0.004f}, {0.25f, -0.06f, -0.004f}, {0.25f, 0.06f, -0.004f},

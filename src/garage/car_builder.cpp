@@ -22,7 +22,7 @@ MaterialPtr Unlit(const std::string& name, Color c) {
   return m;
 }
 
-CarMaterials MakeMaterials(const CarSpec& car) {
+CarMaterials MakeMaterials(const CarDesign& car) {
   CarMaterials m;
   const std::string n = car.name + " ";
   m.body = Material::Create("Racer/CarPaint", n + "Body");
@@ -161,36 +161,36 @@ std::string Title(const std::string& group) {
 
 }  // namespace
 
-BuiltCar BuildCar(Engine& engine, const CarSpec& spec, Transform* parent) {
-  const CarShape& s = spec.shape;
+BuiltCar BuildCar(Engine& engine, const CarDesign& design, Transform* parent) {
+  const CarShape& s = design.shape;
   RegisterCarShaders(engine);  // the paint, glass and neon below draw with them
-  const CarMaterials m = MakeMaterials(spec);
+  const CarMaterials m = MakeMaterials(design);
   BuiltCar car;
-  car.root = engine.CreateObject(spec.name, false, parent);
+  car.root = engine.CreateObject(design.name, false, parent);
   GameObject* visual = engine.CreateObject("Visual", false, car.root->transform());
   GameObject* model = engine.CreateObject("Model", false, visual->transform());
   Transform* t = model->transform();
   // The rig first wakes with the car's pieces in place.
   InitCar* rig = model->AddComponent<InitCar>();
   car.rig = rig;
-  rig->id = spec.id;
-  rig->name = spec.name;
-  rig->price = spec.price;
-  rig->HorsePower = spec.HorsePower;
-  rig->Torque = spec.Torque;
-  rig->BrakePower = spec.BrakePower;
+  rig->id = design.id;
+  rig->name = design.name;
+  rig->price = design.price;
+  rig->HorsePower = design.HorsePower;
+  rig->Torque = design.Torque;
+  rig->BrakePower = design.BrakePower;
   rig->BodyMaterial = m.body;
   rig->WheelsMaterial = m.rims;
   rig->GlassMaterial = m.glass;
   rig->NeonMaterial = m.neon;
-  rig->BodyGlossColorVal = spec.metallic;
-  rig->BodyGlossReflection = spec.gloss;
+  rig->BodyGlossColorVal = design.metallic;
+  rig->BodyGlossReflection = design.gloss;
 
   const std::vector<MaterialPtr> partMats{m.body, m.trim, m.chrome, m.head};
-  Piece(engine, "Body", t, CarBodyMesh(spec), {m.body, m.trim});
-  Piece(engine, "Glass", t, CarGlassMesh(spec), {m.glass});
-  Piece(engine, "Lamps", t, CarLampMesh(spec), {m.head, m.tail});
-  GameObject* neon = Piece(engine, "Neon", t, CarNeonMesh(spec), {m.neon});
+  Piece(engine, "Body", t, CarBodyMesh(design), {m.body, m.trim});
+  Piece(engine, "Glass", t, CarGlassMesh(design), {m.glass});
+  Piece(engine, "Lamps", t, CarLampMesh(design), {m.head, m.tail});
+  GameObject* neon = Piece(engine, "Neon", t, CarNeonMesh(design), {m.neon});
   auto* pulse = neon->AddComponent<Animator>();
   pulse->runtimeAnimatorController = NeonController();
   rig->NeonAni = pulse;
@@ -220,10 +220,10 @@ BuiltCar BuildCar(Engine& engine, const CarSpec& spec, Transform* parent) {
     wheel->transform()->SetLocalPosition({w.x, s.wheelRadius, w.z});
     car.wheels[i] = wheel->transform();
     const Vec3 facing = w.x < 0 ? Vec3{0, 180, 0} : Vec3{0, 0, 0};
-    Piece(engine, "Tyre", wheel->transform(), CarTyreMesh(spec), {m.tyres})->transform()->SetLocalEulerAngles(facing);
+    Piece(engine, "Tyre", wheel->transform(), CarTyreMesh(design), {m.tyres})->transform()->SetLocalEulerAngles(facing);
     int n = 0;
-    for (const std::string& kind : spec.parts[4]) {
-      GameObject* rim = Piece(engine, "Rim_" + kind, wheel->transform(), CarRimMesh(spec, kind), {m.rims, m.trim});
+    for (const std::string& kind : design.parts[4]) {
+      GameObject* rim = Piece(engine, "Rim_" + kind, wheel->transform(), CarRimMesh(design, kind), {m.rims, m.trim});
       rim->transform()->SetLocalEulerAngles(facing);
       rim->SetActive(n++ == 0);
       w.list->push_back(rim);
@@ -237,14 +237,14 @@ BuiltCar BuildCar(Engine& engine, const CarSpec& spec, Transform* parent) {
   for (int g = 1; g <= kPartGroups; ++g) {
     if (g == 4) continue;
     int n = 0;
-    for (const std::string& kind : spec.parts[g]) {
-      GameObject* part = Piece(engine, Title(PartGroupName(g)) + "_" + kind, t, CarPartMesh(spec, g, kind), partMats);
+    for (const std::string& kind : design.parts[g]) {
+      GameObject* part = Piece(engine, Title(PartGroupName(g)) + "_" + kind, t, CarPartMesh(design, g, kind), partMats);
       part->SetActive(n++ == 0);
       lists[g]->push_back(part);
       if (g != 7) continue;
       // Nitrogen flames at the pipes' ends, shown during a boost.
       Vec3 dir;
-      for (Vec3 tip : ExhaustTips(spec, kind, &dir)) {
+      for (Vec3 tip : ExhaustTips(design, kind, &dir)) {
         GameObject* flame = engine.CreateObject("Flame", false, part->transform());
         flame->transform()->SetLocalPosition(tip);
         flame->transform()->SetLocalEulerAngles({0, dir.z < 0 ? 180.0f : 0.0f, 0});
@@ -258,7 +258,7 @@ BuiltCar BuildCar(Engine& engine, const CarSpec& spec, Transform* parent) {
   }
 
   // Plate under the tail lamps, its text facing backwards.
-  GameObject* plate = Piece(engine, "Plate", t, CarPlateMesh(spec), {m.body, m.trim, m.chrome, m.plate});
+  GameObject* plate = Piece(engine, "Plate", t, CarPlateMesh(design), {m.body, m.trim, m.chrome, m.plate});
   const float plateY = (s.profile.back().y + s.tailY0) / 2 + 0.02f;
   plate->transform()->SetLocalPosition({0, plateY, s.tailZ() - 0.062f});
   GameObject* text = engine.CreateObject("PlateText", false, plate->transform());
@@ -290,15 +290,15 @@ BuiltCar BuildCar(Engine& engine, const CarSpec& spec, Transform* parent) {
   rig->LeftRightLightAni = blink;
 
   // Doors on their hinges, with their animators and open/close markers.
-  const DoorFrame d = DoorOf(spec);
+  const DoorFrame d = DoorOf(design);
   GameObject* tuning = engine.CreateObject("TUNING", false, t);
   GameObject* opening = engine.CreateObject("Otvaranie", false, tuning->transform());
   GameObject* markers = engine.CreateObject("CanvasOPENClose", false, t);
-  const MaterialPtr openMat = Unlit(spec.name + " Open Marker", Color::Hex(0x3DDC6E));
-  const MaterialPtr closeMat = Unlit(spec.name + " Close Marker", Color::Hex(0xFF3D5A));
+  const MaterialPtr openMat = Unlit(design.name + " Open Marker", Color::Hex(0x3DDC6E));
+  const MaterialPtr closeMat = Unlit(design.name + " Close Marker", Color::Hex(0xFF3D5A));
   for (float side : {-1.0f, 1.0f}) {
     const std::string name = side < 0 ? "DoorL" : "DoorR";
-    GameObject* door = Piece(engine, name, opening->transform(), CarDoorMesh(spec, side), partMats);
+    GameObject* door = Piece(engine, name, opening->transform(), CarDoorMesh(design, side), partMats);
     door->transform()->SetLocalPosition({side * s.halfWidth, 0, d.zFront});
     auto* ani = door->AddComponent<Animator>();
     ani->runtimeAnimatorController = DoorController(name, side < 0 ? 62.0f : -62.0f);
@@ -316,17 +316,17 @@ BuiltCar BuildCar(Engine& engine, const CarSpec& spec, Transform* parent) {
   return car;
 }
 
-std::vector<BuiltCar> BuildCars(Engine& engine, const std::vector<CarSpec>& specs, Transform* parent) {
+std::vector<BuiltCar> BuildCars(Engine& engine, const std::vector<CarDesign>& designs, Transform* parent) {
   std::vector<BuiltCar> cars;
-  for (const CarSpec& spec : specs) {
-    cars.push_back(BuildCar(engine, spec, parent));
+  for (const CarDesign& design : designs) {
+    cars.push_back(BuildCar(engine, design, parent));
     cars.back().root->SetActive(cars.size() == 1);
   }
   return cars;
 }
 
 std::vector<BuiltCar> BuildGameCars(Engine& engine, Transform* parent) {
-  return BuildCars(engine, LoadCarSpecs(engine.resources()), parent);
+  return BuildCars(engine, LoadCarDesigns(engine.resources()), parent);
 }
 
 CarList CarListOf(const std::vector<BuiltCar>& cars) {

@@ -14,7 +14,7 @@
 #pragma once
 #include <vector>
 
-#include "garage/car_spec.h"
+#include "garage/car_design.h"
 #include "garage/config_manager.h"
 
 namespace racer {
@@ -28,9 +28,9 @@ struct BuiltCar {
   Transform* wheels[4] = {};  // front left, front right, rear left, rear right
 };
 
-BuiltCar BuildCar(Engine& engine, const CarSpec& spec, Transform* parent = nullptr);
+BuiltCar BuildCar(Engine& engine, const CarDesign& design, Transform* parent = nullptr);
 // Every car of the list, the first one active and the others inactive.
-std::vector<BuiltCar> BuildCars(Engine& engine, const std::vector<CarSpec>& specs, Transform* parent = nullptr);
+std::vector<BuiltCar> BuildCars(Engine& engine, const std::vector<CarDesign>& designs, Transform* parent = nullptr);
 // The game's cars, from assets/Cars/cars.json.
 std::vector<BuiltCar> BuildGameCars(Engine& engine, Transform* parent = nullptr);
 CarList CarListOf(const std::vector<BuiltCar>& cars);

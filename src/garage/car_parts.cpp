@@ -287,19 +287,19 @@ std::vector<std::pair<Vec3, Vec3>> Pipes(const CarShape& s, const std::string& k
 
 }  // namespace
 
-MeshPtr CarTyreMesh(const CarSpec& car) {
+MeshPtr CarTyreMesh(const CarDesign& car) {
   const CarShape& s = car.shape;
   return Shared("Cars/" + car.name + "/Tyre", 1,
                 [&](FacetBuilder& b) { AddTyre(b, s.wheelRadius, s.wheelHalfWidth, s.wheelRadius * 0.69f); });
 }
 
-MeshPtr CarRimMesh(const CarSpec& car, const std::string& kind) {
+MeshPtr CarRimMesh(const CarDesign& car, const std::string& kind) {
   const CarShape& s = car.shape;
   return Shared("Cars/" + car.name + "/Rim/" + kind, 2,
                 [&](FacetBuilder& b) { AddRim(b, s.wheelRadius, s.wheelHalfWidth, kind); });
 }
 
-MeshPtr CarPartMesh(const CarSpec& car, int group, const std::string& kind) {
+MeshPtr CarPartMesh(const CarDesign& car, int group, const std::string& kind) {
   const CarShape& s = car.shape;
   return Shared("Cars/" + car.name + "/" + PartGroupName(group) + "/" + kind, kCarSubs, [&](FacetBuilder& b) {
     switch (group) {
@@ -328,7 +328,7 @@ MeshPtr CarPartMesh(const CarSpec& car, int group, const std::string& kind) {
   });
 }
 
-std::vector<Vec3> ExhaustTips(const CarSpec& car, const std::string& kind, Vec3* direction) {
+std::vector<Vec3> ExhaustTips(const CarDesign& car, const std::string& kind, Vec3* direction) {
   std::vector<Vec3> tips;
   Vec3 dir{0, 0, -1};
   for (auto& [a, e] : Pipes(car.shape, kind)) {

@@ -115,15 +115,15 @@ TEST_F(CarBuilderTest, TurnSignalsHaveTheDrivesStates) {
 
 TEST_F(CarBuilderTest, ADamagedCarListLeavesOutWhatCannotBeRead) {
   ClearLog();
-  auto specs = ParseCarSpecs(R"({"cars": [{"id": 0, "name": "A", "shape": {"profile": [[1,0.3],[1,0.8],[-1,0.8],[-1,0.3]],
+  auto designs = ParseCarDesigns(R"({"cars": [{"id": 0, "name": "A", "shape": {"profile": [[1,0.3],[1,0.8],[-1,0.8],[-1,0.3]],
     "cabin": {}}, "parts": {}}, {"name": "Broken"}, {"id": 9, "name": "C", "shape": {"profile": [[1,0.3],[1,0.8],[-1,0.8],[-1,0.3]],
     "cabin": {}}, "parts": {"spoiler": ["lip"]}}]})",
                              "test.json");
-  ASSERT_EQ(specs.size(), 2u);
-  EXPECT_EQ(specs[1].name, "C");
-  EXPECT_EQ(specs[1].id, 1) << "ids are positions";
+  ASSERT_EQ(designs.size(), 2u);
+  EXPECT_EQ(designs[1].name, "C");
+  EXPECT_EQ(designs[1].id, 1) << "ids are positions";
   EXPECT_TRUE(Logged("test.json", true));
-  EXPECT_TRUE(ParseCarSpecs("not json", "bad.json").empty());
+  EXPECT_TRUE(ParseCarDesigns("not json", "bad.json").empty());
   EXPECT_TRUE(Logged("bad.json", true));
 }
 

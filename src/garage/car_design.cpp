@@ -1,4 +1,4 @@
-#include "garage/car_spec.h"
+#include "garage/car_design.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -30,8 +30,8 @@ void Read(const nlohmann::json& j, const char* key, int& out) {
   if (j.contains(key)) out = j.at(key).get<int>();
 }
 
-CarSpec ReadCar(const nlohmann::json& c) {
-  CarSpec s;
+CarDesign ReadCar(const nlohmann::json& c) {
+  CarDesign s;
   s.name = c.at("name").get<std::string>();
   Read(c, "price", s.price);
   Read(c, "HorsePower", s.HorsePower);
@@ -111,8 +111,8 @@ float CarShape::TopAt(float z) const {
   return best;
 }
 
-std::vector<CarSpec> ParseCarSpecs(const std::string& text, const std::string& file) {
-  std::vector<CarSpec> out;
+std::vector<CarDesign> ParseCarDesigns(const std::string& text, const std::string& file) {
+  std::vector<CarDesign> out;
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.contains("cars") || !j.at("cars").is_array()) {
     Log::Error(file + ": 不是车辆列表");
@@ -121,7 +121,7 @@ std::vector<CarSpec> ParseCarSpecs(const std::string& text, const std::string& f
   int n = 0;
   for (const auto& c : j.at("cars")) {
     try {
-      CarSpec s = ReadCar(c);
+      CarDesign s = ReadCar(c);
       // Ids are positions: the catalogue stores an id where the store reads a position.
       s.id = static_cast<int>(out.size());
       if (c.contains("id") && c.at("id").get<int>() != s.id)
@@ -136,13 +136,13 @@ std::vector<CarSpec> ParseCarSpecs(const std::string& text, const std::string& f
   return out;
 }
 
-std::vector<CarSpec> LoadCarSpecs(const Resources& resources) {
+std::vector<CarDesign> LoadCarDesigns(const Resources& resources) {
   std::string text;
   if (!resources.ReadText("Cars/cars.json", text)) {
     Log::Error("找不到车辆列表 Cars/cars.json");
     return {};
   }
-  return ParseCarSpecs(text, "Cars/cars.json");
+  return ParseCarDesigns(text, "Cars/cars.json");
 }
 
 }  // namespace racer

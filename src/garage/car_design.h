@@ -40,7 +40,7 @@ struct CarShape {
 inline constexpr int kPartGroups = 7;
 const char* PartGroupName(int group);  // "spoiler", "bumper", ...
 
-struct CarSpec {
+struct CarDesign {
   int id = 0;
   std::string name;
   int price = 0;
@@ -57,7 +57,7 @@ struct CarSpec {
 // Reads "Cars/cars.json". A car that cannot be read is logged and left out;
 // ids are the cars' positions in the file's list (a different id is logged
 // and replaced), as every car list relies on.
-std::vector<CarSpec> LoadCarSpecs(const Resources& resources);
-std::vector<CarSpec> ParseCarSpecs(const std::string& json, const std::string& file);
+std::vector<CarDesign> LoadCarDesigns(const Resources& resources);
+std::vector<CarDesign> ParseCarDesigns(const std::string& json, const std::string& file);
 
 }  // namespace racer
