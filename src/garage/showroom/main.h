@@ -106,9 +106,7 @@ class Main : public Component {
   // Paint selection (main_paint.cpp).
   void OnPaintSelection();
   void OnPaintPage(int page);  // 0 body, 1 wheels, 2 glass
-  void OnBodyR(float v);
-  void OnBodyG(float v);
-  void OnBodyB(float v);
+  void OnBody(int channel, float v);  // 0 red, 1 green, 2 blue
   void OnMetallic(float v);
   void OnGloss(float v);
   void OnWheels(int channel, float v);
@@ -138,6 +136,7 @@ class Main : public Component {
   void ShowOnlySpawn(int position);
   void BackToMenu(GameObject* screen, bool save);
   void PaintSound(bool restart);
+  void PaintChannel(MaterialPtr InitCar::*material, Color& colour, int channel, float v, bool restartSound);
   void ShowCategoryImage();
   // The paint as the store keeps it: the colour keys (shared by every car)
   // and, through SaveConfig, the neon, plate and parts.

@@ -46,9 +46,9 @@ float& Channel(Color& c, int channel) { return channel == 0 ? c.r : channel == 1
 
 void Main::SetUpPaintAndBody() {
   Click(PaintSelectionBodyNextBtn.get(), IfAlive(this, [](Main& m) { AdShow::AdLevelChoose(), m.OnPaintPage(1); }));
-  Slide(PaintSelectionBodySliderR.get(), IfAlive(this, &Main::OnBodyR));
-  Slide(PaintSelectionBodySliderG.get(), IfAlive(this, &Main::OnBodyG));
-  Slide(PaintSelectionBodySliderB.get(), IfAlive(this, &Main::OnBodyB));
+  Slider* body[3] = {PaintSelectionBodySliderR.get(), PaintSelectionBodySliderG.get(),
+                     PaintSelectionBodySliderB.get()};
+  for (int ch = 0; ch < 3; ++ch) Slide(body[ch], IfAlive(this, [ch](Main& m, float v) { m.OnBody(ch, v); }));
   Slide(PaintSelectionBodySliderMetall.get(), IfAlive(this, &Main::OnMetallic));
   Slide(PaintSelectionBodySliderGloss.get(), IfAlive(this, &Main::OnGloss));
   Click(PaintSelectionWheelsNexBtn.get(), IfAlive(this, [](Main& m) { AdShow::AdLevelChoose(), m.OnPaintPage(2); }));
@@ -136,29 +136,18 @@ void Main::PaintSound(bool restart) {
   }
 }
 
-void Main::OnBodyR(float v) {
+// One slider of a paint page: the channel into the page's colour, the colour
+// onto the car's material.
+void Main::PaintChannel(MaterialPtr InitCar::*material, Color& colour, int channel, float v, bool restartSound) {
   InitCar* rig = DisplayedCar();
-  if (!rig || !rig->BodyMaterial) return;
-  BodyColor.r = v;
-  rig->BodyMaterial->SetColor(BodyColor);
-  PaintSound(true);
+  if (!rig || !(rig->*material)) return;
+  Channel(colour, channel) = v;
+  (rig->*material)->SetColor(colour);
+  PaintSound(restartSound);
 }
 
-void Main::OnBodyG(float v) {
-  InitCar* rig = DisplayedCar();
-  if (!rig || !rig->BodyMaterial) return;
-  BodyColor.g = v;
-  rig->BodyMaterial->SetColor(BodyColor);
-  PaintSound(false);
-}
-
-void Main::OnBodyB(float v) {
-  InitCar* rig = DisplayedCar();
-  if (!rig || !rig->BodyMaterial) return;
-  BodyColor.b = v;
-  rig->BodyMaterial->SetColor(BodyColor);
-  PaintSound(false);
-}
+// Red starts the paint sound afresh; the other channels let it run on.
+void Main::OnBody(int channel, float v) { PaintChannel(&InitCar::BodyMaterial, BodyColor, channel, v, channel == 0); }
 
 void Main::OnMetallic(float v) {
   InitCar* rig = DisplayedCar();
@@ -176,21 +165,9 @@ void Main::OnGloss(float v) {
   PaintSound(false);
 }
 
-void Main::OnWheels(int channel, float v) {
-  InitCar* rig = DisplayedCar();
-  if (!rig || !rig->WheelsMaterial) return;
-  Channel(WheelsColor, channel) = v;
-  rig->WheelsMaterial->SetColor(WheelsColor);
-  PaintSound(false);
-}
+void Main::OnWheels(int channel, float v) { PaintChannel(&InitCar::WheelsMaterial, WheelsColor, channel, v, false); }
 
-void Main::OnGlass(int channel, float v) {
-  InitCar* rig = DisplayedCar();
-  if (!rig || !rig->GlassMaterial) return;
-  Channel(GlassColor, channel) = v;
-  rig->GlassMaterial->SetColor(GlassColor);
-  PaintSound(false);
-}
+void Main::OnGlass(int channel, float v) { PaintChannel(&InitCar::GlassMaterial, GlassColor, channel, v, false); }
 
 void Main::OnPlate(const std::string& t) {
   InitCar* rig = DisplayedCar();
@@ -202,12 +179,8 @@ void Main::OnPlate(const std::string& t) {
 }
 
 void Main::OnNeon(int channel, float v) {
-  InitCar* rig = DisplayedCar();
-  if (!rig || !rig->NeonMaterial) return;
-  Channel(NeonColor, channel) = v;
-  NeonColor.a = 1;
-  rig->NeonMaterial->SetColor(NeonColor);
-  PaintSound(false);
+  NeonColor.a = 1;  // the underglow is always opaque
+  PaintChannel(&InitCar::NeonMaterial, NeonColor, channel, v, false);
 }
 
 void Main::OnNeonPulse(float v) {
