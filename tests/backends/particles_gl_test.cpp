@@ -3,10 +3,7 @@
 // emitter is turned. Skipped without a GL context.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
-
+#include "gl_window_test.h"
 #include "backends/window.h"
 #include "engine/engine.h"
 #include "engine/particles/particle_system.h"
@@ -16,23 +13,14 @@
 namespace racer {
 namespace {
 
-class ParticlesGlTest : public ::testing::Test {
+class ParticlesGlTest : public GlWindowTest {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    EngineConfig cfg;
-    cfg.clock = std::make_shared<ManualClock>();
-    cfg.headless = false;
-    engine = std::make_unique<Engine>(cfg);
-    std::string error;
-    if (!window.Open(320, 240, "particles test", error)) GTEST_SKIP() << "no GL window here: " << error;
+    OpenWindow(320, 240, "particles test");
+    if (IsSkipped()) return;
     Camera* cam = engine->CreateObject("Camera")->AddComponent<Camera>();
     cam->clearFlags = CameraClearFlags::SolidColor;
     cam->backgroundColor = Color::Black();
-  }
-  void TearDown() override {
-    window.Close();
-    engine.reset();
   }
   // One still particle of `size` at `pos`, made by a burst.
   ParticleSystem* Puff(const char* name, Vec3 pos, float size, Color color, bool additive) {
@@ -49,31 +37,10 @@ class ParticlesGlTest : public ::testing::Test {
     ps->SetMaterial(ParticleSystem::DefaultMaterial(additive));
     return ps;
   }
-  TexturePtr Shot() {
-    window.PumpEvents(*engine);
-    engine->Frame(1.0 / 60);
-    window.Render(*engine);
-    std::string file =
-        (std::filesystem::temp_directory_path() / ("racer_particles_test_" + std::to_string(getpid()) + ".png")).string();
-    std::string error;
-    EXPECT_TRUE(window.Screenshot(file, error)) << error;
-    TexturePtr t = DecodePng(file, error);
-    EXPECT_TRUE(t) << error;
-    if (const char* dir = std::getenv("RACER_ARTIFACTS")) {
-      std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-      std::filesystem::copy_file(file, std::filesystem::path(dir) / (name + ".png"),
-                                 std::filesystem::copy_options::overwrite_existing);
-    }
-    std::filesystem::remove(file);
-    return t;
-  }
   static Color At(const Texture& t, int x, int y) {
     const uint8_t* p = t.rgba.data() + (static_cast<size_t>(y) * t.width + x) * 4;
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
   }
-
-  std::unique_ptr<Engine> engine;
-  Window window;
 };
 
 TEST_F(ParticlesGlTest, AnAdditiveFlameIsARoundSpotFacingTheCamera) {

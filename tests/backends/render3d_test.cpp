@@ -3,10 +3,7 @@
 // full-screen passes, and the showroom car. Skipped without a GL context.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
-
+#include "gl_window_test.h"
 #include "content/showroom_backdrop.h"
 #include "engine/engine.h"
 #include "engine/render.h"
@@ -18,21 +15,9 @@
 namespace racer {
 namespace {
 
-class Render3dTest : public ::testing::Test {
+class Render3dTest : public GlWindowTest {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    EngineConfig cfg;
-    cfg.clock = std::make_shared<ManualClock>();
-    cfg.headless = false;
-    engine = std::make_unique<Engine>(cfg);
-    std::string error;
-    if (!window.Open(640, 360, "render3d test", error)) GTEST_SKIP() << "no GL window here: " << error;
-  }
-  void TearDown() override {
-    window.Close();
-    engine.reset();
-  }
+  void SetUp() override { OpenWindow(640, 360, "render3d test"); }
   Camera* MakeCamera(const char* name, CameraClearFlags clear, Color background = Color::Black()) {
     GameObject* g = engine->CreateObject(name);
     auto* c = g->AddComponent<Camera>();
@@ -57,26 +42,6 @@ class Render3dTest : public ::testing::Test {
     m->SetColor(c);
     return m;
   }
-  TexturePtr Shot() {
-    window.PumpEvents(*engine);
-    engine->Frame(1.0 / 60);
-    window.Render(*engine);
-    // One file per test process: CTest runs these side by side.
-    std::string file =
-        (std::filesystem::temp_directory_path() / ("racer_render3d_test_" + std::to_string(getpid()) + ".png")).string();
-    std::string error;
-    EXPECT_TRUE(window.Screenshot(file, error)) << error;
-    TexturePtr t = DecodePng(file, error);
-    EXPECT_TRUE(t) << error;
-    // Kept as an artefact when asked for.
-    if (const char* dir = std::getenv("RACER_ARTIFACTS")) {
-      std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-      std::filesystem::copy_file(file, std::filesystem::path(dir) / (name + ".png"),
-                                 std::filesystem::copy_options::overwrite_existing);
-    }
-    std::filesystem::remove(file);
-    return t;
-  }
   // Origin bottom left, as textures store rows.
   static Color At(const Texture& t, int x, int y) {
     const uint8_t* p = t.rgba.data() + (static_cast<size_t>(y) * t.width + x) * 4;
@@ -91,9 +56,6 @@ class Render3dTest : public ::testing::Test {
     EXPECT_NEAR(got.g, want.g, tol) << where;
     EXPECT_NEAR(got.b, want.b, tol) << where;
   }
-
-  std::unique_ptr<Engine> engine;
-  Window window;
 };
 
 TEST_F(Render3dTest, CamerasClearAndCullByLayerInDepthOrder) {

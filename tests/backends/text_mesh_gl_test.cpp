@@ -3,10 +3,7 @@
 // widths in the bounds. Skipped without a GL context.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
-
+#include "gl_window_test.h"
 #include "backends/font.h"
 #include "backends/text_mesh_gl.h"
 #include "backends/window.h"
@@ -17,41 +14,14 @@
 namespace racer {
 namespace {
 
-class TextMeshGlTest : public ::testing::Test {
+class TextMeshGlTest : public GlWindowTest {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    EngineConfig cfg;
-    cfg.clock = std::make_shared<ManualClock>();
-    cfg.headless = false;
-    engine = std::make_unique<Engine>(cfg);
-    std::string error;
-    if (!window.Open(320, 240, "text mesh test", error)) GTEST_SKIP() << "no GL window here: " << error;
+    OpenWindow(320, 240, "text mesh test");
+    if (IsSkipped()) return;
     Camera* cam = engine->CreateObject("Camera")->AddComponent<Camera>();
     cam->clearFlags = CameraClearFlags::SolidColor;
     cam->backgroundColor = Color::Black();
-  }
-  void TearDown() override {
-    window.Close();
-    engine.reset();
-  }
-  TexturePtr Shot() {
-    window.PumpEvents(*engine);
-    engine->Frame(1.0 / 60);
-    window.Render(*engine);
-    std::string file =
-        (std::filesystem::temp_directory_path() / ("racer_text_mesh_test_" + std::to_string(getpid()) + ".png")).string();
-    std::string error;
-    EXPECT_TRUE(window.Screenshot(file, error)) << error;
-    TexturePtr t = DecodePng(file, error);
-    EXPECT_TRUE(t) << error;
-    if (const char* dir = std::getenv("RACER_ARTIFACTS")) {
-      std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-      std::filesystem::copy_file(file, std::filesystem::path(dir) / (name + ".png"),
-                                 std::filesystem::copy_options::overwrite_existing);
-    }
-    std::filesystem::remove(file);
-    return t;
   }
   // Share of the pixels in a screen box brighter than half.
   static float Lit(const Texture& t, int x0, int y0, int x1, int y1) {
@@ -60,9 +30,6 @@ class TextMeshGlTest : public ::testing::Test {
       for (int x = x0; x < x1; ++x, ++all) lit += t.rgba[(static_cast<size_t>(y) * t.width + x) * 4] > 128;
     return all ? static_cast<float>(lit) / all : 0;
   }
-
-  std::unique_ptr<Engine> engine;
-  Window window;
 };
 
 TEST_F(TextMeshGlTest, APlateShowsGlyphShapesInTheGameFontChineseIncluded) {
