@@ -2,13 +2,10 @@
 
 #include "content/scenes.h"
 #include "engine/engine.h"
-#include "garage/car_shaders.h"
 
 namespace racer {
 
 void SetUpGame(Engine& engine) {
-  // The showroom car on the menu draws with them.
-  RegisterCarShaders(engine);
   // Build indices as listed in docs/scenes.md. Indices 1 and 2 are fixed by
   // the game (return to the menu, drive selection); 6 and 7 are kept for the
   // lucky-bag scenes.
