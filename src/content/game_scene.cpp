@@ -44,8 +44,9 @@ void SetLayer(Transform* t, int layer) {
 void MakeVehicle(Engine& engine, const BuiltCar& built, Transform* spawn) {
   GameObject* root = built.root;
   SetLayer(root->transform(), kCarLayer);
-  const bool wasActive = root->activeSelf();
-  // The vehicle's parts wake together once the car is shown.
+  // Every car waits inactive: the drive controller shows the chosen one
+  // after it has moved the spawn point, so its body wakes where it stands
+  // (a body moved after waking would sweep through the world on its way).
   root->SetActive(false);
   auto* car = root->AddComponent<CarController>();
   if (InitCar* rig = built.rig) {
@@ -81,7 +82,6 @@ void MakeVehicle(Engine& engine, const BuiltCar& built, Transform* spawn) {
   auto* animator = suspension->AddComponent<Animator>();
   animator->runtimeAnimatorController = AnimatorController::Load("Animation/Suspension");
   suspension->AddComponent<anim>()->animator = animator;
-  root->SetActive(wasActive);
 }
 
 }  // namespace
