@@ -307,7 +307,9 @@ class Builder {
     Roads();
     pads_ = engine_.CreateObject("Pads", false, world_.root->transform())->transform();
     Landmarks();
-    // Pads on the open road too, so an empty tank is never far from one.
+    // Pads on the open road too, so an empty tank is never far from one; the
+    // first level starts on one.
+    Pad({0, -20});
     Pad({-14, -200});
     Pad({14, 200});
     Pad({-200, 14});
