@@ -64,6 +64,7 @@ def main():
         print("drive_screenshots: level start %.2f s of wall time, %d frames" % (time.monotonic() - start, frames))
         d.send({"cmd": "wait", "seconds": 1.5})
         d.send({"cmd": "tap", "target": "MsgPanel.okBtm"})
+        d.send({"cmd": "wait", "seconds": 0.5})
         d.send({"cmd": "tap", "target": "KeyDown.power"})
         d.send({"cmd": "axis", "name": "Vertical", "value": 1})
         d.send({"cmd": "wait", "seconds": 4})

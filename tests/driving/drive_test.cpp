@@ -102,7 +102,7 @@ TEST_F(Drive, OnlyTheChosenCarIsShownAndTheCameraFollowsIt) {
 TEST_F(Drive, ThrottleWithTheEngineOnMovesTheCarAndTheMeterCountsFromTheDrive) {
   store().SetFloat("RunningDistance", 150);
   store().SetFloat("engineRunningTick", 1000);
-  Enter(0);
+  Enter(1);  // level 1 starts on a pad, where a running engine hides the notice
   EXPECT_FLOAT_EQ(game()->RunningDistance, 150) << "read at creation";
   Vec3 start = carT()->position();
   car()->StartEngine();
