@@ -10,6 +10,9 @@
 #include "driving/collision_detector.h"
 #include "driving/game.h"
 #include "driving/game_hud.h"
+#include "driving/game_panel.h"
+#include "driving/player_control.h"
+#include "engine/physics/character_controller.h"
 #include "driving/level_goals.h"
 #include "driving/pause_panel.h"
 #include "driving/vehicle_input.h"
@@ -303,6 +306,51 @@ TEST_F(Drive, TheStartMessageIsInThePlayersLanguageAndTheHostHearsOfTheDrive) {
   engine().RegisterScene({"Game", 2, BuildGameScene});
   Enter(0);
   EXPECT_EQ(Panel<MsgPanel>()->message->text, "点击左下角按钮开启引擎,尽情的奔跑吧!");
+}
+
+}  // namespace
+}  // namespace racer
+
+namespace racer {
+namespace {
+
+TEST_F(Drive, PauseTwiceGivesOnePausePanel) {
+  Enter(1);
+  auto* panel = dynamic_cast<GamePanel*>(ui().GetPanel("GamePanel"));
+  ASSERT_NE(panel, nullptr);
+  panel->pauseBtn->Press();
+  panel->pauseBtn->Press();
+  RunFrames(1);
+  int pauses = 0;
+  for (const std::string& name : ui().panelOrder) pauses += name == "PausePanel";
+  EXPECT_EQ(pauses, 1);
+  EXPECT_EQ(engine().time().timeScale, 0);
+}
+
+class Walker : public World {};
+
+TEST_F(Walker, WalksWithTheAxesAndKeepsToTheGroundAhead) {
+  dt = 0.02;
+  GameObject* ground = engine().CreateObject("Ground");
+  ground->AddComponent<BoxCollider>()->size = {200, 1, 200};
+  ground->transform()->SetPosition({0, 1.5f, 0});  // its top at 2 m
+  GameObject* man = engine().CreateObject("Walker");
+  man->transform()->SetPosition({0, 2.05f, 0});
+  man->AddComponent<CharacterController>();
+  auto* walk = man->AddComponent<PlayerControl>();
+  RunFrames(2);
+  EXPECT_FLOAT_EQ(walk->walk, 10) << "walking speed is the speed at start";
+  engine().input().SetAxis("Vertical", 1);
+  RunSeconds(1);
+  engine().input().SetAxis("Vertical", 0);
+  Vec3 p = man->transform()->position();
+  EXPECT_NEAR(p.z, 10, 1.5f);
+  EXPECT_NEAR(p.y, 2, 0.2f) << "held at the ground's height ahead";
+  // Off the ground's edge nothing is hit ahead: pulled towards height 0.
+  man->transform()->SetPosition({0, 2.05f, 97});
+  engine().input().SetAxis("Vertical", 1);
+  RunSeconds(0.5);
+  EXPECT_LT(man->transform()->position().y, 1);
 }
 
 }  // namespace
