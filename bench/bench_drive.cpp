@@ -4,9 +4,12 @@
 // the level start, from the tap on a level to the first drivable frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "backends/ui_renderer.h"
 #include "content/build.h"
 #include "driving/car_controller.h"
+#include "driving/car_recovery.h"
 #include "driving/game.h"
 #include "driving/level_panel.h"
 #include "engine/engine.h"
@@ -56,18 +59,29 @@ void BM_DriveFrame(benchmark::State& state) {
   }
   car->StartEngine();
   engine->input().SetAxis("Vertical", 0.6f);
-  engine->input().SetAxis("Horizontal", 0.15f);  // a wide circle on open ground
+  engine->input().SetAxis("Horizontal", 0.05f);  // up the road, drifting right
   for (int i = 0; i < 120; ++i) engine->Frame(kDt);
   UiRenderer renderer;
   UiBatch batch;
   renderer.Build(*engine, batch);
+  auto* recovery = car->GetComponent<CarRecovery>();
+  int frame = 0;
+  float fastest = 0;
   for (auto _ : state) {
+    // Every 20 s back to the start, so that the car keeps driving on the
+    // roads instead of off the edge of the world.
+    if (++frame % 1200 == 0 && recovery) {
+      state.PauseTiming();
+      recovery->BackToSpawn();
+      state.ResumeTiming();
+    }
     engine->Frame(kDt);
     Graphics::RenderFrame(*engine);
     renderer.Build(*engine, batch);
     benchmark::DoNotOptimize(batch.vertices().data());
+    fastest = std::max(fastest, car->speedKmh());
   }
-  state.counters["kmh"] = car->speedKmh();
+  state.counters["topKmh"] = fastest;
   state.counters["items3d"] = static_cast<double>(Graphics::stats().lastItems);
   state.counters["uiDrawCalls"] = static_cast<double>(renderer.stats().drawCalls);
 }
