@@ -293,6 +293,7 @@ bool Window::PumpEvents(Engine& engine) {
   SetAxis(engine, "Mouse X", mouseDx * kMouseAxisPerPoint);
   SetAxis(engine, "Mouse Y", mouseDy * kMouseAxisPerPoint);
   SetAxis(engine, "Mouse ScrollWheel", wheel * kWheelPerNotch);
+  gamepads_.Update(in);
   return open;
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/math.h"
 #include "backends/gl_renderer.h"
+#include "backends/gamepad.h"
 #include "backends/render3d.h"
 #include "backends/ui_batch.h"
 #include "backends/ui_renderer.h"
@@ -81,6 +82,7 @@ class Window {
   UiRenderer ui_;
   UiBatch batch_;
   Render3d render3d_;
+  Gamepads gamepads_;  // the same axes and buttons as the keyboard
   // Touch fingers by SDL id -> the game's finger number (0 drives the pointer).
   std::map<int64_t, int> fingers_;
   bool mouseDown_ = false;

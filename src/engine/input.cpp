@@ -1,12 +1,30 @@
 #include "input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace racer {
 
+Input::Input() {
+  // The driving keys; the window and the game controller feed the same names.
+  bindings_["Handbrake"] = {"Space"};
+  bindings_["Nitrogen"] = {"LeftShift", "RightShift", "N"};
+  bindings_["Engine"] = {"E"};
+}
+
 float Input::GetAxis(const std::string& name) const {
   auto it = axes_.find(name);
-  return it == axes_.end() ? 0.0f : it->second;
+  float v = it == axes_.end() ? 0.0f : it->second;
+  for (auto& [source, axes] : sourceAxes_)
+    if (auto a = axes.find(name); a != axes.end() && std::fabs(a->second) > std::fabs(v)) v = a->second;
+  return v;
+}
+
+void Input::BindButton(const std::string& name, std::vector<std::string> keys) { bindings_[name] = std::move(keys); }
+
+void Input::SetButton(const std::string& name, bool held, const std::string& source) {
+  if (held) sourceButtons_[source].insert(name);
+  else if (auto it = sourceButtons_.find(source); it != sourceButtons_.end()) it->second.erase(name);
 }
 
 void Input::KeyDown(const std::string& key) {
@@ -34,6 +52,20 @@ void Input::TouchEvent(int finger, TouchPhase phase, Vec2 p) {
 }
 
 void Input::BeginFrame() {
+  // Buttons from their keys (a tap between two frames counts) and sources.
+  std::set<std::string> held;
+  for (auto& [name, keys] : bindings_)
+    for (auto& k : keys)
+      if (GetKey(k) || GetKeyDown(k)) held.insert(name);
+  for (auto& [source, names] : sourceButtons_) held.insert(names.begin(), names.end());
+  buttonsDown_.clear();
+  buttonsUp_.clear();
+  for (auto& b : held)
+    if (!buttons_.count(b)) buttonsDown_.insert(b);
+  for (auto& b : buttons_)
+    if (!held.count(b)) buttonsUp_.insert(b);
+  buttons_ = std::move(held);
+
   pointerEvents_.swap(pending_);
   pending_.clear();
   pointerPressedThisFrame_ = pointerReleasedThisFrame_ = false;

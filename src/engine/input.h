@@ -21,8 +21,20 @@ struct Touch {
 
 class Input {
  public:
+  Input();
+
   // ---- what the game reads ----
+  // Of all sources (keyboard, game controller, automation) the value
+  // farthest from 0.
   float GetAxis(const std::string& name) const;
+  // Named buttons ("Handbrake", "Nitrogen", "Engine"): held while a key
+  // bound to them is held or a source (game controller, on-screen control)
+  // holds them. Down and up are true in the frame the button changed.
+  bool GetButton(const std::string& name) const { return buttons_.count(name) > 0; }
+  bool GetButtonDown(const std::string& name) const { return buttonsDown_.count(name) > 0; }
+  bool GetButtonUp(const std::string& name) const { return buttonsUp_.count(name) > 0; }
+  // Replaces the keys of a button (key names as GetKey takes them).
+  void BindButton(const std::string& name, std::vector<std::string> keys);
   bool GetKey(const std::string& key) const { return held_.count(key) > 0; }
   bool GetKeyDown(const std::string& key) const { return down_.count(key) > 0; }
   bool GetKeyUp(const std::string& key) const { return up_.count(key) > 0; }
@@ -36,6 +48,10 @@ class Input {
 
   // ---- what backends feed ----
   void SetAxis(const std::string& name, float v) { axes_[name] = v; }
+  // A source of its own, so that a game controller and the keyboard do not
+  // overwrite each other.
+  void SetAxis(const std::string& name, float v, const std::string& source) { sourceAxes_[source][name] = v; }
+  void SetButton(const std::string& name, bool held, const std::string& source);
   void KeyDown(const std::string& key);
   void KeyUp(const std::string& key);
   void PointerDown(Vec2 p);
@@ -56,6 +72,10 @@ class Input {
 
  private:
   std::map<std::string, float> axes_;
+  std::map<std::string, std::map<std::string, float>> sourceAxes_;
+  std::map<std::string, std::vector<std::string>> bindings_;
+  std::map<std::string, std::set<std::string>> sourceButtons_;  // source -> held buttons
+  std::set<std::string> buttons_, buttonsDown_, buttonsUp_;
   std::set<std::string> held_, down_, up_;
   Vec2 pointer_;
   bool pointerDown_ = false, pointerPressedThisFrame_ = false, pointerReleasedThisFrame_ = false;

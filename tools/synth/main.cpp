@@ -3,7 +3,7 @@
 //   racer_synth assets/Sounds
 //
 // writes Button.wav, Win.wav, Lost.wav, Turbo.wav, FDBtn.wav, BGM.wav and
-// Voice1.wav .. Voice4.wav into the given folder (16-bit mono, 22.05 kHz).
+// Voice1.wav .. Voice4.wav, Engine.wav, Tyres.wav, Impact.wav into the given folder (16-bit mono, 22.05 kHz).
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -41,6 +41,9 @@ int main(int argc, char** argv) {
       {"Win", MakeWin, 0.8f, false},
       {"Lost", MakeLost, 0.8f, false},
       {"BGM", MakeBgm, 0.7f, true},
+      {"Engine", MakeEngineLoop, 0.6f, true},
+      {"Tyres", MakeTyreLoop, 0.45f, true},
+      {"Impact", MakeImpact, 0.75f, false},
       {"Voice1", [] { return MakeVoice(1); }, 0.8f, false},
       {"Voice2", [] { return MakeVoice(2); }, 0.8f, false},
       {"Voice3", [] { return MakeVoice(3); }, 0.8f, false},

@@ -14,6 +14,11 @@ Buffer MakeTurbo();   // turbo spool and blow-off, a garage control
 Buffer MakeWin();   // rising fanfare
 Buffer MakeLost();  // sad descending trombone
 
+// The drive: engine and tyre loops (pitched and faded by the game) and a knock.
+Buffer MakeEngineLoop();
+Buffer MakeTyreLoop();
+Buffer MakeImpact();
+
 // Music: one seamless loop.
 Buffer MakeBgm();
 

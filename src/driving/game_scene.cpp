@@ -1,0 +1,30 @@
+#include "driving/game_scene.h"
+
+#include "bridge/ad_show.h"
+#include "bridge/client_ide.h"
+#include "driving/game_panel.h"
+#include "engine/sequence.h"
+#include "shell/msg_panel.h"
+#include "shell/ui_manager.h"
+
+namespace racer {
+
+RACER_REGISTER(GameScene, (void)c)
+
+void GameScene::Awake() { UIManager::Instance().ShowPanel<GamePanel>(); }
+
+void GameScene::Start() {
+  if (MsgPanel* msg = UIManager::Instance().ShowPanel<MsgPanel>(); msg && msg->message)
+    msg->message->text = AdShow::AdFanYi("点击左下角按钮开启引擎,尽情的奔跑吧!",
+                                         "Click the button in the bottom left corner to start the engine and run freely!");
+  StartSequence(ShowAdLater());
+}
+
+Task GameScene::ShowAdLater() {
+  co_await WaitSeconds(1);
+  ShowAd();
+}
+
+void GameScene::ShowAd() { ClientIdeSystem::Control("onReqOperate", 2); }
+
+}  // namespace racer

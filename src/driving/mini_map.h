@@ -1,0 +1,46 @@
+// A map of the world drawn with interface images: roads and refuelling pads
+// as flat shapes, the goal as a star and the car as an arrow turned to its
+// heading. The small map follows the car; the large one shows the whole
+// world.
+#pragma once
+#include <vector>
+
+#include "engine/gameobject.h"
+
+namespace racer {
+
+class RectTransform;
+
+// A straight road of the world, across the ground (x, z in metres).
+struct MapRoad {
+  Vec2 from, to;
+  float width = 10;
+};
+
+class MiniMap : public Component {
+  RACER_CLASS(MiniMap, Component)
+
+  Ref<Transform> car;
+  Vec3 goal{};
+  bool hasGoal = false;
+  bool followCar = true;   // centred on the car; otherwise on worldCenter
+  Vec2 worldCenter{0, 0};
+  float worldRadius = 160; // metres from the centre to the map's edge
+
+  // Lays the roads and pads out once (children of "Roads" and "Pads").
+  void SetWorld(const std::vector<MapRoad>& roads, const std::vector<Vec2>& pads);
+  // Where a point of the world falls on the map, in the map's local units.
+  Vec2 MapPoint(Vec3 world) const;
+
+  void LateUpdate() override;
+
+ private:
+  float Scale() const;  // map units per metre
+  Vec2 Centre() const;
+  std::vector<MapRoad> roads_;
+  std::vector<Vec2> pads_;
+  std::vector<Ref<RectTransform>> roadMarks_, padMarks_;
+  void Place();
+};
+
+}  // namespace racer
