@@ -47,6 +47,13 @@ Vec2 MiniMap::MapPoint(Vec3 world) const {
 }
 
 void MiniMap::SetWorld(const std::vector<MapRoad>& roads, const std::vector<Vec2>& pads) {
+  // The in-game panel outlives a drive, so the next drive's world replaces
+  // the marks of the last one.
+  for (const auto* marks : {&roadMarks_, &padMarks_})
+    for (const Ref<RectTransform>& m : *marks)
+      if (m) Engine::Get().Destroy(m->gameObject());
+  roadMarks_.clear();
+  padMarks_.clear();
   roads_ = roads;
   pads_ = pads;
   if (RectTransform* layer = Child(transform(), "Roads"))

@@ -27,7 +27,8 @@ class MiniMap : public Component {
   Vec2 worldCenter{0, 0};
   float worldRadius = 160; // metres from the centre to the map's edge
 
-  // Lays the roads and pads out once (children of "Roads" and "Pads").
+  // Lays the roads and pads out (children of "Roads" and "Pads"), in place
+  // of those of an earlier world.
   void SetWorld(const std::vector<MapRoad>& roads, const std::vector<Vec2>& pads);
   // Where a point of the world falls on the map, in the map's local units.
   Vec2 MapPoint(Vec3 world) const;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "engine/prefs.h"
 #include "engine/ui.h"
 #include "progress/brawn_manager.h"
+#include "progress/zant_operate_function.h"
 #include "shell/ui_manager.h"
 #include "support/world.h"
 
@@ -71,6 +73,18 @@ class RandomPlay : public World {
     }, false);
     return out;
   }
+  // The panels on the canvas, by name: which of them are alive after a menu
+  // load depends on what the taps left open (the in-game panel, say, stays
+  // behind the menu after a drive until the next loading scene).
+  std::string PanelsOnCanvas() {
+    std::vector<std::string> names;
+    if (GameObject* canvas = engine().Find("Canvas"))
+      for (Transform* t : canvas->transform()->children()) names.push_back(t->gameObject()->name);
+    std::sort(names.begin(), names.end());
+    std::string key;
+    for (const std::string& n : names) key += n + " ";
+    return key;
+  }
   size_t ObjectCount() {
     size_t n = 0;
     engine().Walk([&](GameObject*) { ++n; }, true);
@@ -92,7 +106,7 @@ TEST_F(RandomPlay, InvariantsHoldAfterEveryStep) {
   BrawnManager& ledger = BrawnManager::Instance();
   const double end = engine().time().realtimeSinceStartup + minutes * 60;
 
-  std::vector<size_t> menuCounts;  // objects each time the main menu is fresh
+  std::vector<std::pair<std::string, size_t>> menuCounts;  // panels and objects each time the main menu is fresh
   int stuckSteps = 0;  // steps in a row with panels open and no button in any
   int steps = 0;
   while (engine().time().realtimeSinceStartup < end && !HasFatalFailure()) {
@@ -119,16 +133,20 @@ TEST_F(RandomPlay, InvariantsHoldAfterEveryStep) {
       what = yes ? "video watched" : "video failed";
       Deliver(yes ? "callMsg" : "callFail", yes ? "ok" : "closed");
     } else if (kind < 68) {
-      const char* ops[] = {"0", "1", "2", "3", "x"};
-      what = "operation";
-      Deliver("callAcceptOperate", ops[pick(5)]);
+      // The host sends operations only to a scene that asked for them (the
+      // main menu); elsewhere the message is a logged error by design.
+      if (engine().FindObjectOfType<ZantOperateFunction>()) {
+        const char* ops[] = {"0", "1", "2", "3", "x"};
+        what = "operation";
+        Deliver("callAcceptOperate", ops[pick(5)]);
+      }
     } else if (kind < 72) {
       const auto& scenes = engine().scenes();
       const SceneInfo& s = scenes[1 + pick(std::min<size_t>(scenes.size() - 1, 2))];  // the menu or a drive
       what = "scene " + s.name;
       engine().LoadScene(s.name);
       RunFrames(2);
-      if (engine().sceneName() == "MainMenu") menuCounts.push_back(ObjectCount());
+      if (engine().sceneName() == "MainMenu") menuCounts.push_back({PanelsOnCanvas(), ObjectCount()});
     } else if (kind < 80) {
       double jump = static_cast<double>(static_cast<int64_t>(rng() % 14400) - 3600);  // an hour back to three ahead
       what = "clock " + std::to_string(jump);
@@ -173,15 +191,21 @@ TEST_F(RandomPlay, InvariantsHoldAfterEveryStep) {
   }
   std::cout << "soak: " << steps << " steps, " << menuCounts.size() << " main-menu loads\n";
   // Memory stays flat. What is alive after a menu load varies with the panels
-  // the taps open at once, but what never goes away raises the floor: the
-  // fewest objects of the second half stay within the first half's fewest.
-  for (size_t i = 0; i < menuCounts.size(); ++i) std::cout << (i ? " " : "soak: objects at each menu load: ") << menuCounts[i];
+  // left on the canvas, so loads are compared among those with the same
+  // panels: what never goes away raises the floor, and the fewest objects of
+  // the later half stay within the earlier half's fewest.
+  std::map<std::string, std::vector<size_t>> byPanels;
+  for (size_t i = 0; i < menuCounts.size(); ++i) {
+    std::cout << (i ? " " : "soak: objects at each menu load: ") << menuCounts[i].second;
+    byPanels[menuCounts[i].first].push_back(menuCounts[i].second);
+  }
   std::cout << "\n";
-  if (menuCounts.size() >= 4) {
-    const auto half = menuCounts.begin() + static_cast<std::ptrdiff_t>(menuCounts.size() / 2);
-    const size_t early = *std::min_element(menuCounts.begin(), half);
-    const size_t late = *std::min_element(half, menuCounts.end());
-    EXPECT_LE(late, early + 16) << "seed " << seed << ": objects grow across scene loads";
+  for (const auto& [panels, counts] : byPanels) {
+    if (counts.size() < 2) continue;
+    const auto half = counts.begin() + static_cast<std::ptrdiff_t>(counts.size() / 2);
+    const size_t early = *std::min_element(counts.begin(), half);
+    const size_t late = *std::min_element(half, counts.end());
+    EXPECT_LE(late, early + 16) << "seed " << seed << ": objects grow across scene loads (panels: " << panels << ")";
   }
 }
 
