@@ -4,37 +4,135 @@
 #include <type_traits>
 
 #include "bridge/json_int.h"
+#include "engine/json_limits.h"
 
 namespace racer {
+using nlohmann::json;
 using nlohmann::ordered_json;
 
 namespace {
+
+// Every key the record reader looks at, at any level.
+constexpr std::string_view kRecordKeys[] = {
+    "adList",        "code",           "config",       "icon",           "adId",         "title",
+    "desc",          "source",         "imgUrlList",   "videoUrlList",   "videoRatio",   "logoUrl",
+    "clickBtnTxt",   "creativeType",   "interactionType", "closeBgBtn",  "isTest",       "isTextBtn",
+    "closeBtnWidth", "closeBtnHeight", "closePosX",    "closePosY",      "type",         "horizontal",
+    "vertical",      "horizontal_num", "vertical_num"};
+
+bool IsRecordKey(std::string_view k) {
+  for (std::string_view known : kRecordKeys)
+    if (known == k) return true;
+  return false;
+}
+
+// Builds the tree of a record while parsing, keeping only the keys the
+// reader looks at: a host may send any number of other keys, and each one
+// kept would cost a lookup per key (quadratic in an insertion-ordered
+// object). Unknown values are skipped whole, nested ones included, so the
+// work is linear in the text. The nesting depth is limited as for every
+// JSON from outside.
+class RecordSax {
+  using Dom = nlohmann::detail::json_sax_dom_parser<json>;
+
+ public:
+  explicit RecordSax(json& root) : dom_(root, false) {}
+
+  bool null() { return Scalar([&] { return dom_.null(); }); }
+  bool boolean(bool v) { return Scalar([&] { return dom_.boolean(v); }); }
+  bool number_integer(json::number_integer_t v) { return Scalar([&] { return dom_.number_integer(v); }); }
+  bool number_unsigned(json::number_unsigned_t v) { return Scalar([&] { return dom_.number_unsigned(v); }); }
+  bool number_float(json::number_float_t v, const json::string_t& s) {
+    return Scalar([&] { return dom_.number_float(v, s); });
+  }
+  bool string(json::string_t& v) { return Scalar([&] { return dom_.string(v); }); }
+  bool binary(json::binary_t& v) { return Scalar([&] { return dom_.binary(v); }); }
+
+  bool start_object(std::size_t n) {
+    if (!Open()) return false;
+    if (skipping_) return ++skipDepth_, true;
+    return dom_.start_object(n);
+  }
+  bool end_object() {
+    --depth_;
+    if (skipping_) return Close();
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t n) {
+    if (!Open()) return false;
+    if (skipping_) return ++skipDepth_, true;
+    return dom_.start_array(n);
+  }
+  bool end_array() {
+    --depth_;
+    if (skipping_) return Close();
+    return dom_.end_array();
+  }
+  bool key(json::string_t& k) {
+    if (skipping_) return true;
+    if (!IsRecordKey(k)) {
+      skipping_ = true;  // the value that follows, whole
+      skipDepth_ = 0;
+      return true;
+    }
+    return dom_.key(k);
+  }
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& ex) {
+    error = ex.what();
+    return false;
+  }
+
+  std::string error;
+
+ private:
+  template <class F>
+  bool Scalar(F keep) {
+    if (!skipping_) return keep();
+    if (skipDepth_ == 0) skipping_ = false;  // a skipped scalar value ends here
+    return true;
+  }
+  bool Close() {
+    if (--skipDepth_ == 0) skipping_ = false;
+    return true;
+  }
+  bool Open() {
+    if (++depth_ <= kMaxJsonDepth) return true;
+    error = "JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    return false;
+  }
+
+  Dom dom_;
+  std::size_t depth_ = 0;
+  bool skipping_ = false;
+  std::size_t skipDepth_ = 0;
+};
 
 // Reads one record field by field; the first mismatch stops the whole record.
 class Reader {
  public:
   explicit Reader(std::string& error) : error_(error) {}
 
-  void Field(const ordered_json& o, const char* key, std::string& out) {
-    const ordered_json* v = Get(o, key);
+  void Field(const json& o, const char* key, std::string& out) {
+    const json* v = Get(o, key);
     if (!v) return;
     if (v->is_string()) out = v->get<std::string>();
     else Fail(key, "text");
   }
-  void Field(const ordered_json& o, const char* key, int32_t& out) {
-    const ordered_json* v = Get(o, key);
+  void Field(const json& o, const char* key, int32_t& out) {
+    const json* v = Get(o, key);
     if (!v) return;
     if (!v->is_number_integer()) Fail(key, "an integer");
     else if (!ReadJsonInt32(*v, out)) Fail(key, "a 32-bit integer");
   }
-  void Field(const ordered_json& o, const char* key, bool& out) {
-    const ordered_json* v = Get(o, key);
+  void Field(const json& o, const char* key, bool& out) {
+    const json* v = Get(o, key);
     if (!v) return;
     if (v->is_boolean()) out = v->get<bool>();
     else Fail(key, "true or false");
   }
-  void Field(const ordered_json& o, const char* key, std::vector<std::string>& out) {
-    const ordered_json* v = Get(o, key);
+  void Field(const json& o, const char* key, std::vector<std::string>& out) {
+    const json* v = Get(o, key);
     if (!v) return;
     if (!v->is_array()) return Fail(key, "a list of texts");
     out.clear();
@@ -45,16 +143,16 @@ class Reader {
     }
   }
   // An object-valued field; null when absent or null.
-  const ordered_json* Object(const ordered_json& o, const char* key) {
-    const ordered_json* v = Get(o, key);
+  const json* Object(const json& o, const char* key) {
+    const json* v = Get(o, key);
     if (v && !v->is_object()) {
       Fail(key, "an object");
       return nullptr;
     }
     return v;
   }
-  const ordered_json* Array(const ordered_json& o, const char* key) {
-    const ordered_json* v = Get(o, key);
+  const json* Array(const json& o, const char* key) {
+    const json* v = Get(o, key);
     if (v && !v->is_array()) {
       Fail(key, "a list");
       return nullptr;
@@ -68,7 +166,7 @@ class Reader {
   bool ok() const { return ok_; }
 
  private:
-  const ordered_json* Get(const ordered_json& o, const char* key) {
+  const json* Get(const json& o, const char* key) {
     if (!ok_) return nullptr;
     auto it = o.find(key);
     if (it == o.end() || it->is_null()) return nullptr;
@@ -118,7 +216,7 @@ void Fields(Icon& i, Visit&& v) {
 }
 
 template <class T>
-void Read(Reader& r, const ordered_json& o, T& record) {
+void Read(Reader& r, const json& o, T& record) {
   Fields(record, [&](const char* key, auto& field) { r.Field(o, key, field); });
 }
 
@@ -136,14 +234,19 @@ std::string Dump(const ordered_json& j) { return j.dump(-1, ' ', false, ordered_
 std::optional<ZantNaviteAdData> ParseZantNaviteAdData(std::string_view text, std::string* error) {
   std::string localError;
   std::string& err = error ? *error : localError;
-  ordered_json root = ordered_json::parse(text.begin(), text.end(), nullptr, false);
-  if (root.is_discarded() || !root.is_object()) {
+  json root;
+  RecordSax sax(root);
+  if (!json::sax_parse(text.begin(), text.end(), &sax, json::input_format_t::json, /*strict=*/true)) {
+    err = sax.error.empty() ? "not a JSON object" : "not a JSON object: " + sax.error;
+    return std::nullopt;
+  }
+  if (!root.is_object()) {
     err = "not a JSON object";
     return std::nullopt;
   }
   ZantNaviteAdData d;
   Reader r(err);
-  if (const ordered_json* list = r.Array(root, "adList")) {
+  if (const json* list = r.Array(root, "adList")) {
     for (auto& e : *list) {
       if (!e.is_object()) {
         r.Fail("adList", "a list of objects");
@@ -154,8 +257,8 @@ std::optional<ZantNaviteAdData> ParseZantNaviteAdData(std::string_view text, std
     }
   }
   r.Field(root, "code", d.code);
-  if (const ordered_json* c = r.Object(root, "config")) Read(r, *c, d.config);
-  if (const ordered_json* i = r.Object(root, "icon")) Read(r, *i, d.icon);
+  if (const json* c = r.Object(root, "config")) Read(r, *c, d.config);
+  if (const json* i = r.Object(root, "icon")) Read(r, *i, d.icon);
   if (!r.ok()) return std::nullopt;
   return d;
 }
