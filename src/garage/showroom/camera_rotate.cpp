@@ -16,7 +16,8 @@ RACER_REGISTER(CameraRotate, c.Field("target", &CameraRotate::target); c.Field("
                c.Field("forward", &CameraRotate::forward); c.Field("isClockwise", &CameraRotate::isClockwise);
                c.Field("isPressLeft", &CameraRotate::isPressLeft); c.Field("isClickUI", &CameraRotate::isClickUI);
                c.Field("newPosition", &CameraRotate::newPosition);
-               c.Field("oldPosition", &CameraRotate::oldPosition))
+               c.Field("oldPosition", &CameraRotate::oldPosition);
+               c.Field("pinchPixelsPerStep", &CameraRotate::pinchPixelsPerStep))
 RACER_REGISTER(GRCamRotate, (void)c)
 RACER_REGISTER(EditorModelColor, c.Field("carMeaterials", &EditorModelColor::carMeaterials);
                c.Field("carColor", &EditorModelColor::carColor);
@@ -65,6 +66,9 @@ void CameraRotate::OnCameraRotate() {
   if (isClickUI || !input.GetMouseButton(0)) {
     isPressLeft = false;
     x += isClockwise ? autoXSpeed * dt : -autoXSpeed * dt;
+  } else if (Pinching()) {
+    // Two fingers zoom and do not turn; the drag starts afresh when one lifts.
+    isPressLeft = false;
   } else {
     Vec2 p = input.mousePosition();
     if (!isPressLeft) {
@@ -98,14 +102,31 @@ float CameraRotate::ClampAngle(float angle, float min, float max) {
   return std::clamp(angle, min, max);
 }
 
+bool CameraRotate::Pinching() const { return gameObject()->engine().input().touchCount() >= 2; }
+
+void CameraRotate::Zoom(float dz) {
+  forward.z += dz;
+  if (dz > 0 && forward.z >= minDistance) forward.z = minDistance;
+  if (dz < 0 && forward.z <= maxDistance) forward.z = maxDistance;
+}
+
 void CameraRotate::OnCameraZoom() {
-  float axis = gameObject()->engine().input().GetAxis("Mouse ScrollWheel");
-  if (axis > 0) {
-    forward.z += 0.5f;
-    if (forward.z >= minDistance) forward.z = minDistance;
-  } else if (axis < 0) {
-    forward.z -= 0.5f;
-    if (forward.z <= maxDistance) forward.z = maxDistance;
+  const Input& input = gameObject()->engine().input();
+  float axis = input.GetAxis("Mouse ScrollWheel");
+  if (axis > 0)
+    Zoom(0.5f);
+  else if (axis < 0)
+    Zoom(-0.5f);
+
+  // A pinch: fingers spreading bring the camera nearer, closing take it away.
+  // A pinch that began on the interface (say on a slider) leaves it be.
+  if (Pinching() && !isClickUI) {
+    const float span = (input.GetTouch(0).position - input.GetTouch(1).position).Length();
+    if (pinchSpan_ >= 0 && pinchPixelsPerStep > 0 && span != pinchSpan_)
+      Zoom((span - pinchSpan_) / pinchPixelsPerStep * 0.5f);
+    pinchSpan_ = span;
+  } else {
+    pinchSpan_ = -1;
   }
   forward.x = forward.y = 0;
 }

@@ -2,7 +2,7 @@
 //
 // CameraRotate orbits a target: slowly by itself in the direction of the
 // last drag, turned and tilted (within limits) by a drag, nearer or farther
-// with the scroll wheel. GRCamRotate spins its object a little every frame,
+// with the scroll wheel or a two-finger pinch. GRCamRotate spins its object a little every frame,
 // EditorModelColor tints renderers without touching their shared material,
 // MenuObject quits when tapped.
 #pragma once
@@ -33,12 +33,21 @@ class CameraRotate : public Component {
   bool isPressLeft = false;
   bool isClickUI = false;
   Vec2 newPosition, oldPosition;
+  // Phones have no wheel: spreading two fingers by this many pixels moves
+  // the camera as far as one wheel step (0.5) does.
+  float pinchPixelsPerStep = 40;
 
   void Start() override;
   void Update() override;
   void OnCameraRotate();
   void OnCameraZoom();
   static float ClampAngle(float angle, float min, float max);
+
+ private:
+  // Moves the offset's z by `dz`, within minDistance and maxDistance.
+  void Zoom(float dz);
+  bool Pinching() const;
+  float pinchSpan_ = -1;  // the fingers' distance last frame; -1 outside a pinch
 };
 
 class GRCamRotate : public Component {
