@@ -407,6 +407,29 @@ TEST_F(RenderTest, QualityLevelsHaveNamesAndClamp) {
   EXPECT_TRUE(Logged("quality level 9", true));
 }
 
+// A higher level never draws less: a slip in the table (a swapped column)
+// would make "Ultra" cheaper than "Low" somewhere.
+TEST_F(RenderTest, QualityLevelsNeverDrawLessThanTheLevelBelow) {
+  const auto& l = QualitySettings::levels();
+  for (size_t i = 1; i < l.size(); ++i) {
+    SCOPED_TRACE(l[i].name);
+    EXPECT_GE(l[i].pixelLightCount, l[i - 1].pixelLightCount);
+    EXPECT_GE(l[i].antiAliasing, l[i - 1].antiAliasing);
+    EXPECT_GE(l[i].renderScale, l[i - 1].renderScale);
+    EXPECT_GE(l[i].shadowQuality, l[i - 1].shadowQuality);
+    EXPECT_GE(l[i].reflectionSize, l[i - 1].reflectionSize);
+    EXPECT_GE(l[i].particleDensity, l[i - 1].particleDensity);
+    EXPECT_GE(l[i].foliageDensity, l[i - 1].foliageDensity);
+    EXPECT_GE(l[i].drawDistance, l[i - 1].drawDistance);
+  }
+  for (const QualityLevel& q : l) {
+    EXPECT_TRUE(q.renderScale >= 0.25f && q.renderScale <= 1) << q.name;
+    EXPECT_TRUE(q.particleDensity > 0 && q.particleDensity <= 1) << q.name;
+    EXPECT_TRUE(q.foliageDensity > 0 && q.foliageDensity <= 1) << q.name;
+  }
+  EXPECT_LT(l.front().renderScale, l.back().renderScale);
+}
+
 TEST_F(RenderTest, WhatTheGameRegistersEndsWithTheEngine) {
   auto own = std::make_shared<Mesh>("Test/Mesh");
   Mesh::Register("Test/Mesh", own);

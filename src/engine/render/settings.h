@@ -22,11 +22,20 @@ struct RenderSettings {
   static void Reset();
 };
 
+// What one quality level draws. General knobs only: each facility reads the
+// ones that concern it from QualitySettings::current() when it draws or
+// builds, so a change takes effect at the next frame or build.
 struct QualityLevel {
   std::string name;
-  int pixelLightCount = 1;  // 0: lighting per vertex
-  int antiAliasing = 0;     // samples for cameras that clear: 0, 2, 4 or 8
-  float renderScale = 1;
+  int pixelLightCount = 1;      // 0: lighting per vertex
+  int antiAliasing = 0;         // samples for cameras that clear: 0, 2, 4 or 8
+  float renderScale = 1;        // 3-D view's pixels per screen pixel along each side (0.5..1)
+  int shadowQuality = 0;        // 0 none, 1 simple (blob), 2 soft
+  int shadowMapSize = 0;        // pixels a side of a shadow map, where one is drawn
+  int reflectionSize = 256;     // pixels a side of a mirror or reflection texture
+  float particleDensity = 1;    // fraction of the particles an emitter asks for
+  float foliageDensity = 1;     // fraction of trees and grass placed
+  float drawDistance = 500;     // metres: farthest detail (foliage, props) drawn
 };
 
 struct QualitySettings {
