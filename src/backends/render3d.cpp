@@ -12,6 +12,7 @@
 #include "backends/gl_program.h"
 #include "engine/log.h"
 #include "backends/render3d_shaders.h"
+#include "backends/terrain_gl.h"
 
 namespace racer {
 
@@ -131,7 +132,7 @@ void DropWhere(Map& map, Gone gone) {
 
 }  // namespace
 
-Render3d::Render3d() = default;
+Render3d::Render3d() : terrain_(std::make_unique<TerrainGl>(*this)) {}
 
 Render3d::~Render3d() {
   if (context_ && SDL_GL_GetCurrentContext() == context_) {
@@ -143,6 +144,7 @@ Render3d::~Render3d() {
       if (t) t->Release();
     glDeleteTextures(1, &white_);
     glDeleteVertexArrays(1, &emptyVao_);
+    terrain_->Release();
   }
   Forget();
   if (Graphics::backend() == this) Graphics::SetBackend(nullptr);
@@ -152,6 +154,7 @@ void Render3d::Forget() {
   // Render textures outlive this pass; their GPU names must not.
   for (auto& [k, t] : targets_)
     if (auto tex = t->texture.lock()) tex->gpu = 0;
+  terrain_->Forget();
   programs_.clear();
   meshes_.clear();
   textures_.clear();
@@ -371,6 +374,12 @@ unsigned Render3d::TextureFor(const ShaderValue* v) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   return slot->id;
+}
+
+unsigned Render3d::TextureId(const TexturePtr& texture) {
+  ShaderValue v;
+  v.texture = texture;
+  return TextureFor(&v);
 }
 
 // ---- targets ------------------------------------------------------------------------------
@@ -627,7 +636,18 @@ void Render3d::DrawCamera(const CameraPass& pass) {
   // reflected view turns them round.
   glFrontFace(pass.invertCulling ? GL_CCW : GL_CW);
   Program* bound = nullptr;
+  // Terrains go after the opaque objects, under the transparent ones (water).
+  bool terrainDrawn = false;
+  auto drawTerrain = [&] {
+    if (terrainDrawn) return;
+    terrainDrawn = true;
+    TerrainGl::Stats t = terrain_->Draw(pass);
+    frame_.drawCalls += t.drawCalls;
+    frame_.triangles += t.triangles;
+    bound = nullptr;
+  };
   for (const DrawItem& item : pass.items) {
+    if (item.transparent) drawTerrain();
     Program* p = ProgramFor(*item.shader, Stage::Mesh);
     GpuMesh* mesh = p ? MeshFor(item.mesh) : nullptr;
     if (!mesh) continue;
@@ -664,6 +684,7 @@ void Render3d::DrawCamera(const CameraPass& pass) {
     ++frame_.drawCalls;
     frame_.triangles += static_cast<int>(sub.indexCount / 3);
   }
+  drawTerrain();
 
   if (msaa) {
     glDisable(GL_SCISSOR_TEST);

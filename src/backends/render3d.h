@@ -19,6 +19,7 @@
 namespace racer {
 
 class Engine;
+class TerrainGl;
 
 class Render3d : public RenderBackend {
  public:
@@ -37,6 +38,10 @@ class Render3d : public RenderBackend {
   // The pixels of a render texture (first row at the bottom); false when it
   // was never drawn into.
   bool ReadPixels(const RenderTexture& rt, std::vector<uint8_t>& rgba, std::string& error);
+
+  // The GL name of a picture, uploaded when new or changed (a white pixel
+  // for none), for drawing that is not a material's.
+  unsigned TextureId(const TexturePtr& texture);
 
   struct Stats {
     int cameras = 0;
@@ -81,6 +86,7 @@ class Render3d : public RenderBackend {
   std::unordered_map<const RenderTexture*, std::unique_ptr<GpuTarget>> targets_;
   std::unique_ptr<GpuTarget> msaa_, resolve_;
   MaterialPtr gradientSky_;
+  std::unique_ptr<TerrainGl> terrain_;
   uint64_t passSerial_ = 0;
   Stats frame_, last_;
 };
