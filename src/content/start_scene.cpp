@@ -1,6 +1,8 @@
 // Build index 0, the first scene. Besides the start script it carries the
 // objects that live for the whole process: the host receiver (with AdShow),
 // the language manager and the audio player with its music source.
+#include "ads/ad_canvas_icon_info.h"
+#include "ads/ad_canvas_info.h"
 #include "bridge/ad_show.h"
 #include "bridge/client_ide.h"
 #include "content/scenes.h"
@@ -21,6 +23,15 @@ void BuildProcessObjects(Engine& engine) {
   receiver->AddComponent<AdShow>();
 
   engine.CreateObject("LanguageManager")->AddComponent<LanguageManager>();
+
+  // The native-ad views answer the host in every scene, above the panels;
+  // like the music, scene 0 adds them only while none exist.
+  auto keepOne = [&](bool exists, const char* layout) {
+    if (exists) return;
+    if (GameObject* view = engine.resources().Instantiate(layout)) engine.DontDestroyOnLoad(view);
+  };
+  keepOne(engine.FindObjectOfType<ADCanvasInfo>(true), "UI/AdCanvas");
+  keepOne(engine.FindObjectOfType<ADCanvasIconInfo>(true), "UI/AdIconCanvas");
 
   // A second player would take the role over and start a second music
   // source, so scene 0 adds the player only while none exists (scene 0 is
