@@ -89,6 +89,14 @@ void DesktopHost::Invoke(const std::string& method, const std::string& parameter
   } else if (method == ClientIde::Alert || method == ClientIde::Toast) {
     screens_->Toast(parameter);
   } else if (method == ClientIde::Quit) {
+    // Where the channel lets the game ask (its exit panel), the player has
+    // already said yes there: asking again in a dialog of ours would be a
+    // second question for one decision.
+    if (settings_.showExit) {
+      Log::Info("desktop host: quit (confirmed in the game)");
+      engine_.Quit();
+      return;
+    }
     screens_->ConfirmQuit([this](bool yes) {
       if (!yes) return;
       Log::Info("desktop host: quit");

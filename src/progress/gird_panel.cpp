@@ -87,6 +87,13 @@ void GirdPanel::OnDraw(int32_t dwId) {
   Store().SetInt(BoxKey(dwId), 1);
   Store().Save();
   std::erase(dwIds, dwId);
+  // The popup would cover the box just opened: the prize shows in its box
+  // for a moment first.
+  StartSequence(PopupAfterPause(type, amount));
+}
+
+Task GirdPanel::PopupAfterPause(int32_t type, int32_t amount) {
+  co_await WaitRealSeconds(kResultPause);
   ShowRewardPopup(type, amount, nullptr);
 }
 

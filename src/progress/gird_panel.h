@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bridge/ad_show.h"
+#include "engine/sequence.h"
 #include "engine/ui.h"
 #include "progress/gird_item.h"
 #include "shell/ui_manager.h"
@@ -26,6 +27,7 @@ class GirdPanel : public BasePanel {
   int32_t drawLimitCount = 2;
 
   static constexpr std::array<int32_t, 9> kPrizes{100, 1, 200, 2, 300, 3, 400, 4, 2000};
+  static constexpr double kResultPause = 1.0;  // real seconds the opened box shows before its popup
 
   void Init() override;
 
@@ -37,6 +39,7 @@ class GirdPanel : public BasePanel {
 
  private:
   void OpenRandomBox();
+  Task PopupAfterPause(int32_t type, int32_t amount);
 };
 
 }  // namespace racer

@@ -27,6 +27,10 @@ BasePanel* ShowPanelNamed(const std::string& cls) {
 void ShowRewardPopup(int type, int count, std::function<void()> cellBack) {
   TipsPanel* tips = UIManager::Instance().ShowPanel<TipsPanel>();
   if (!tips) throw GameError("no reward popup TipsPanel");
+  // A popup already up may sit below a panel opened since (the wheel over
+  // an event's prize): the prize must be on top, or nobody can collect it
+  // and whoever waits for the collect waits for good.
+  tips->transform()->SetAsLastSibling();
   tips->UpdateContext(type, count, std::move(cellBack));
 }
 

@@ -28,6 +28,7 @@ void TurnPanel::SetButtons(bool interactable) {
 }
 
 void TurnPanel::PlayTurn() {
+  if (SpinUnderWay()) return;  // one spin at a time
   BrawnManager& ledger = BrawnManager::Instance();
   if (ledger.Coins() >= drawPrice) {
     ledger.DelCoins(drawPrice);
@@ -67,8 +68,17 @@ void TurnPanel::OnTurnFinished() {
   bool coins = IsCoins(dwId);
   if (coins) BrawnManager::Instance().AddCoins(amount);
   else BrawnManager::Instance().AddBrawns(amount);
+  // The popup would cover the sector the wheel landed on: the player sees
+  // where it stopped for a moment first (the buttons stay off meanwhile).
+  showingResult_ = true;
+  StartSequence(ShowPrizeAfterPause(coins ? 1 : 2, amount));
+}
+
+Task TurnPanel::ShowPrizeAfterPause(int type, int32_t amount) {
+  co_await WaitRealSeconds(kResultPause);
+  showingResult_ = false;
   awaitingCollect_ = true;
-  ShowRewardPopup(coins ? 1 : 2, amount, IfAlive(this, &TurnPanel::SpinCollected));
+  ShowRewardPopup(type, amount, IfAlive(this, &TurnPanel::SpinCollected));
 }
 
 void TurnPanel::SpinCollected() {
@@ -84,8 +94,14 @@ void TurnPanel::Update() {
   if (awaitingCollect_ && !UIManager::Instance().GetPanel<TipsPanel>()) SpinCollected();
 }
 
+bool TurnPanel::SpinUnderWay() const { return sequence || showingResult_ || awaitingCollect_; }
+
 Task TurnPanel::PlayFiveDraw() {
   for (int i = 0; i < 5; ++i) {
+    // A spin already under way (a coin spin started while the video was
+    // asked for, or between two spins of the run) finishes first: starting
+    // over it would stop it and lose its prize.
+    co_await WaitUntil([this] { return !SpinUnderWay(); });
     Drawflag = false;
     PlayDraw();
     co_await WaitUntil([this] { return Drawflag; });

@@ -29,6 +29,7 @@ class TurnPanel : public BasePanel {
 
   // Sector dwId (1..8): 100 coins, 1 brawn, 200 coins, 2 brawns, ...
   static constexpr std::array<int32_t, 8> kPrizes{100, 1, 200, 2, 300, 3, 400, 4};
+  static constexpr double kResultPause = 1.0;  // real seconds the landed wheel shows before its prize
   static bool IsCoins(int32_t sector) { return sector % 2 == 1; }
   // The turn that brings sector `sector` to rest after `turns` + 1 turns.
   static float SpinAngle(int32_t turns, int32_t sector, float z0) {
@@ -49,9 +50,12 @@ class TurnPanel : public BasePanel {
 
  private:
   Task PlayFiveDraw();
+  Task ShowPrizeAfterPause(int type, int32_t amount);
+  bool SpinUnderWay() const;
   void SetButtons(bool interactable);
   void SpinCollected();
   bool awaitingCollect_ = false;  // a prize is on the popup
+  bool showingResult_ = false;    // landed; the popup follows after kResultPause
 };
 
 }  // namespace racer

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
+#include "shell/back_key.h"
 #include "shell/button_anime.h"
 
 namespace racer {
@@ -34,6 +35,7 @@ UIManager& UIManager::Instance() {
     if (GameObject* canvas = engine.resources().Instantiate("UI/Canvas")) {
       engine.DontDestroyOnLoad(canvas);
       g_uiManager->canvasTrans = canvas->transform();
+      canvas->AddComponent<BackKey>();  // the back key follows the panels from scene to scene
     } else {
       Log::Error("UIManager: no root canvas UI/Canvas; panels have nothing to sit on");
     }
@@ -43,7 +45,14 @@ UIManager& UIManager::Instance() {
 
 BasePanel* UIManager::ShowPanel(const ClassInfo& cls) {
   const std::string& key = cls.name;
-  if (BasePanel* live = GetPanel(key)) return live->GetClass().IsA(cls) ? live : nullptr;
+  if (BasePanel* live = GetPanel(key)) {
+    if (!live->closing) return live->GetClass().IsA(cls) ? live : nullptr;
+    // A panel on its way out is no answer to a show request: it would
+    // vanish when its fade ends and leave the screen empty (back from the
+    // garage within a second of opening it). It fades out and goes on its
+    // own; the registry names the fresh one from now on.
+    Forget(key);
+  }
   Engine& engine = Engine::Get();
   GameObject* go = engine.resources().Instantiate("UI/" + key);
   if (!go) throw GameError("no panel template UI/" + key);

@@ -42,6 +42,24 @@ TEST_F(GaragePanelTest, GarageOnTheMainMenuOpensIt) {
   EXPECT_EQ(host().Params("ADShowNative").back(), "106");
 }
 
+TEST_F(GaragePanelTest, BackRightAfterOpeningBringsTheMenuBackForGood) {
+  // Back within a second of opening: the menu is still fading out when it
+  // is asked for again, and must not vanish with that fade.
+  menu = MakeCatalogue(3);
+  MainPanel* leaving = Panel<MainPanel>();
+  ASSERT_TRUE(Tap("MainPanel.shopBtn"));
+  RunSeconds(0.2);
+  ASSERT_TRUE(Tap("GaragePanel.backBtn"));
+  RunSeconds(1.5);
+  MainPanel* main = Panel<MainPanel>();
+  ASSERT_NE(main, nullptr) << "an empty screen";
+  EXPECT_NE(main, leaving);
+  EXPECT_TRUE(main->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(main->closing);
+  EXPECT_FLOAT_EQ(main->panelCanvasGroup->alpha, 1);
+  EXPECT_EQ(garage(), nullptr);
+}
+
 struct InfoCase {
   const char* what;
   const char* language;

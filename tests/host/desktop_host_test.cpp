@@ -137,7 +137,9 @@ TEST_F(DesktopHostTest, VideoWithoutKeyStillAnswersWithText) {
 
 TEST_F(DesktopHostTest, NoticesPrivacyVibrationAndConfirmationsGoToThePresenter) {
   auto* screens = new RecordingScreens();
-  Use(DesktopSettings{}, std::unique_ptr<HostScreens>(screens));
+  DesktopSettings hostAsks;
+  hostAsks.showExit = false;  // the game has no exit panel of its own: the host confirms a quit
+  Use(hostAsks, std::unique_ptr<HostScreens>(screens));
   AdShow::AdAlert("今日已签到!", "Signed in!");
   AdShow::AdYscl();
   AdShow::AdVibShort();
@@ -161,6 +163,15 @@ TEST_F(DesktopHostTest, NoticesPrivacyVibrationAndConfirmationsGoToThePresenter)
   EXPECT_EQ(screens->logoutAsked, 2);
 }
 
+TEST_F(DesktopHostTest, AQuitConfirmedInTheGamesExitPanelIsNotAskedAgain) {
+  auto* screens = new RecordingScreens();
+  screens->confirm = false;  // a second question would be answered no
+  Use(DesktopSettings{}, std::unique_ptr<HostScreens>(screens));
+  AdShow::AdQuit();
+  EXPECT_TRUE(engine().quitRequested());
+  EXPECT_EQ(screens->quitAsked, 0);
+}
+
 TEST_F(DesktopHostTest, HeadlessQuitIsConfirmedAtOnce) {
   AdShow::AdQuitFrom([] {});
   RunFrames(1);
@@ -180,6 +191,20 @@ TEST_F(DesktopHostTest, PrivacyTextComesInThePlayersLanguageAndMinusOneWhenUnrea
   Use(s);
   EXPECT_EQ(AskPrivacyText(), "-1");
   EXPECT_TRUE(Logged("no_such_file.txt", true));
+}
+
+TEST_F(DesktopHostTest, PrivacyTextSaysWhatTheGameDoes) {
+  // Rewarded videos, progress on this device only, nothing sent: in both languages.
+  const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+      {"en", {"Rewarded videos", "stored on this device only", "Nothing is sent anywhere"}},
+      {"zh_CN", {"激励视频", "只保存在本设备上", "不向任何地方发送任何内容"}},
+  };
+  for (const auto& [language, phrases] : cases) {
+    Reboot(language);
+    Use(DesktopSettings{});
+    std::string text = AskPrivacyText();
+    for (const std::string& phrase : phrases) EXPECT_NE(text.find(phrase), std::string::npos) << language << ": " << phrase;
+  }
 }
 
 TEST_F(DesktopHostTest, AssetPackPathsArriveAsTheirList) {

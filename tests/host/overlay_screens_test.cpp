@@ -23,7 +23,10 @@ class OverlayScreensTest : public World {
     o.shake = [this](Vec2 v) { shakes.push_back(v); };
     auto screens = std::make_unique<OverlayScreens>(engine(), std::move(o));
     overlay = screens.get();
-    engine().SetHost(std::make_unique<DesktopHost>(engine(), DesktopSettings{}, std::move(screens)));
+    // A channel without the game's own exit panel: the host confirms quits.
+    DesktopSettings settings;
+    settings.showExit = false;
+    engine().SetHost(std::make_unique<DesktopHost>(engine(), settings, std::move(screens)));
     if (!ClientIdeMessage::Instance()) engine().CreateObject(kReceiverObject)->AddComponent<ClientIdeMessage>();
     engine().time().timeScale = 0;
     ASSERT_NE(overlay->root(), nullptr);

@@ -1,4 +1,5 @@
 // The lucky draw, the nine-grid draw and the prize wheel.
+#include <random>
 #include <cmath>
 
 #include "progress/draw_panel.h"
@@ -190,6 +191,8 @@ TEST_F(NineGrid, FreshInstallationTwoFreeDrawsThenOnlyTheVideo) {
     int32_t prize = GirdPanel::kPrizes[id];
     if (id % 2) EXPECT_EQ(ledger().Brawns() - brawns, prize);
     else EXPECT_EQ(ledger().Coins() - coins, prize);
+    EXPECT_EQ(Popup(), nullptr) << "the opened box shows before its popup covers it";
+    ASSERT_GT(UntilPopup(2), GirdPanel::kResultPause - 0.1);
     EXPECT_EQ(Popup()->countText->text, std::to_string(prize));
     Collect();
   }
@@ -275,8 +278,11 @@ TEST_F(Wheel, ACoinSpinComesToRestOnItsSectorAndPays) {
   int sector = wheel()->dwId;
   ASSERT_GE(sector, 1);
   ASSERT_LE(sector, 7);
-  ASSERT_GT(UntilPopup(4.5), 3.9);
+  RunSeconds(4.1);
   EXPECT_NEAR(Rest(), std::fmod(45.0f * (sector - 1), 360.0f), 0.2f);
+  EXPECT_EQ(Popup(), nullptr) << "where it landed stays visible a moment";
+  EXPECT_FALSE(ButtonsOn());
+  ASSERT_GT(UntilPopup(1.5), TurnPanel::kResultPause - 0.2);
   int32_t prize = TurnPanel::kPrizes[sector - 1];
   if (sector % 2) EXPECT_EQ(ledger().Coins(), prize);
   else EXPECT_EQ(ledger().Brawns(), 10 + prize);
@@ -308,8 +314,7 @@ TEST_F(Wheel, ASpinTurnsBackwardsOverFourSecondsEasedInAndOut) {
   }
   EXPECT_EQ(Popup(), nullptr);
   engine().Frame(0.25);
-  EXPECT_NEAR(Rest(), 45.0f * (sector - 1), 0.2f);
-  ASSERT_NE(Popup(), nullptr) << "ends at 4 s";
+  EXPECT_NEAR(Rest(), 45.0f * (sector - 1), 0.2f) << "ends at 4 s";
 }
 
 TEST_F(Wheel, FiveSpinsAfterAVideoEachCollectedInTurn) {
@@ -321,7 +326,7 @@ TEST_F(Wheel, FiveSpinsAfterAVideoEachCollectedInTurn) {
   Watched();
   int32_t won = 0;
   for (int spin = 0; spin < 5; ++spin) {
-    ASSERT_GT(UntilPopup(4.5), 0) << "spin " << spin;
+    ASSERT_GT(UntilPopup(5.5), 0) << "spin " << spin;
     EXPECT_FALSE(ButtonsOn());
     won += TurnPanel::kPrizes[wheel()->dwId - 1];
     EXPECT_NEAR(Rest(), 45.0f * (wheel()->dwId - 1), 0.2f) << "spin " << spin << " starts where the last stopped";
@@ -337,7 +342,7 @@ TEST_F(Wheel, APrizeThatTakesThePopupOverStillGivesTheButtonsBack) {
   ledger().SetCoins(500);
   Open<TurnPanel>();
   ASSERT_TRUE(Tap("TurnPanel.coinDrawBtn"));
-  ASSERT_GT(UntilPopup(4.5), 0);
+  ASSERT_GT(UntilPopup(5.5), 0);
   ShowRewardPopup(1, 100, nullptr);  // a lucky-bag prize arrives meanwhile
   RunFrames(2);
   EXPECT_FALSE(ButtonsOn()) << "its prize is still on screen";
@@ -345,6 +350,43 @@ TEST_F(Wheel, APrizeThatTakesThePopupOverStillGivesTheButtonsBack) {
   EXPECT_EQ(Popup(), nullptr);
   EXPECT_TRUE(ButtonsOn());
   EXPECT_TRUE(wheel()->Drawflag);
+}
+
+TEST_F(Wheel, APopupLeftBelowTheWheelComesOnTopForItsPrize) {
+  // An event's prize is still up when the wheel opens over it; the wheel's
+  // prize takes that popup over, which must come on top to be collected,
+  // or the wheel keeps every button off for good.
+  ledger().SetCoins(500);
+  ShowRewardPopup(1, 100, nullptr);
+  RunSeconds(0.5);
+  Open<TurnPanel>();
+  RunSeconds(0.5);
+  ASSERT_TRUE(Tap("TurnPanel.coinDrawBtn"));
+  RunSeconds(5.5);
+  Collect();
+  EXPECT_EQ(Popup(), nullptr);
+  EXPECT_TRUE(ButtonsOn());
+}
+
+TEST_F(Wheel, AVideoAnsweredDuringACoinSpinWaitsForItInsteadOfStoppingIt) {
+  ledger().SetCoins(500);
+  ledger().SetBrawns(0);
+  Open<TurnPanel>();
+  ASSERT_TRUE(Tap("TurnPanel.adDrawBtn"));   // the video is asked for...
+  ASSERT_TRUE(Tap("TurnPanel.coinDrawBtn"));  // ...and a coin spin starts meanwhile
+  EXPECT_EQ(ledger().Coins(), 0);
+  RunSeconds(1);
+  Watched();
+  int32_t won = 0;
+  for (int spin = 0; spin < 6; ++spin) {
+    ASSERT_GT(UntilPopup(6), 0) << "spin " << spin;
+    won += TurnPanel::kPrizes[wheel()->dwId - 1];
+    Collect();
+  }
+  RunSeconds(6);
+  EXPECT_EQ(Popup(), nullptr) << "the coin spin and the five of the video";
+  EXPECT_EQ(ledger().Coins() + ledger().Brawns(), won) << "every spin paid";
+  EXPECT_TRUE(ButtonsOn());
 }
 
 TEST_F(Wheel, FailedVideoNoSpins) {

@@ -38,27 +38,37 @@ TEST_F(PanelFramework, ShowingTwiceReturnsTheSameInstanceWithoutASecondFadeIn) {
   EXPECT_EQ(ui().GetPanel<MsgPanel>(), first);
 }
 
-TEST_F(PanelFramework, AClosingPanelIsReturnedUntilItsFadeOutEndsThenANewOneIsBuilt) {
+TEST_F(PanelFramework, ShowingAClosingPanelBuildsAFreshOneAndTheOldOneStillGoes) {
   MsgPanel* old = ui().ShowPanel<MsgPanel>();
   RunSeconds(0.4);
   ui().HidePanel<MsgPanel>();
   RunSeconds(0.3);
-  EXPECT_EQ(ui().ShowPanel<MsgPanel>(), old);
-  EXPECT_EQ(ui().GetPanel<MsgPanel>(), old);
+  EXPECT_EQ(ui().GetPanel<MsgPanel>(), old) << "registered while it fades";
   EXPECT_TRUE(old->closing);
-  EXPECT_TRUE(old->gameObject()->activeSelf()) << "still on screen while it fades";
 
-  Ref<MsgPanel> oldRef(old);
-  RunSeconds(0.3);
-  EXPECT_FALSE(oldRef) << "destroyed once its fade-out ended";
-  EXPECT_EQ(ui().GetPanel<MsgPanel>(), nullptr);
-  EXPECT_EQ(Registered(), 0);
-  EXPECT_EQ(CountLog("删除面板"), 1);
-
+  // Shown again while it fades: the closing instance would vanish with its
+  // fade and leave nothing on screen, so a fresh one is built.
   MsgPanel* fresh = ui().ShowPanel<MsgPanel>();
   ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh, old);
   EXPECT_FALSE(fresh->closing);
+  EXPECT_EQ(ui().GetPanel<MsgPanel>(), fresh);
+  EXPECT_EQ(ui().panelOrder, std::vector<std::string>{"MsgPanel"});
   EXPECT_EQ(host().Count("onChannelInfo"), 2) << "a fresh instance from the template";
+
+  Ref<MsgPanel> oldRef(old);
+  RunSeconds(0.4);
+  EXPECT_FALSE(oldRef) << "the old one is destroyed once its fade-out ended";
+  EXPECT_EQ(ui().GetPanel<MsgPanel>(), fresh) << "and its end does not unregister the fresh one";
+  EXPECT_TRUE(fresh->gameObject()->activeInHierarchy());
+  EXPECT_FLOAT_EQ(fresh->panelCanvasGroup->alpha, 1);
+
+  // After a fade-out that nobody interrupted, the next show builds anew too.
+  ui().HidePanel<MsgPanel>();
+  RunSeconds(0.6);
+  EXPECT_EQ(ui().GetPanel<MsgPanel>(), nullptr);
+  EXPECT_EQ(Registered(), 0);
+  EXPECT_EQ(CountLog("删除面板"), 2);
 }
 
 class PanelTimeScale : public PanelFramework, public ::testing::WithParamInterface<float> {};
