@@ -9,6 +9,10 @@
 namespace racer {
 
 RACER_REGISTER(ShowroomTurntable, c.Field("degreesPerSecond", &ShowroomTurntable::degreesPerSecond))
+RACER_REGISTER(StudioLights, (void)c)
+
+void StudioLights::OnEnable() { Shader::SetGlobalFloat("_StudioLights", 1); }
+void StudioLights::OnDisable() { Shader::SetGlobalFloat("_StudioLights", 0); }
 
 void ShowroomTurntable::Update() {
   transform()->Rotate({0, degreesPerSecond * gameObject()->engine().time().unscaledDeltaTime, 0});

@@ -19,6 +19,15 @@ class ShowroomTurntable : public Component {
   void Update() override;
 };
 
+// While it is enabled, the car paint mirrors the studio's softboxes (the
+// shaders' global "_StudioLights" is 1); the showroom scene carries it, so
+// leaving the scene turns them off again.
+class StudioLights : public Component {
+  RACER_CLASS(StudioLights, Component)
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
 // Creates "ShowroomBackdrop" in the current scene: camera, sun, floor,
 // turntable and cars (under "Turntable/Cars"); sets the render settings'
 // sky, ambient light and fog to the showroom's. Returns the root; the cars

@@ -37,7 +37,8 @@ void AddOrbitCamera(Engine& engine, GameObject* backdrop) {
   GameObject* pivot = engine.CreateObject("CameraTarget", false, backdrop->transform());
   pivot->transform()->SetPosition({0, 0.7f, 0});
   // Start where the orbit starts: behind the pivot at the far distance.
-  camT->SetRotation(Quat::Euler({12, 150, 0}));
+  // A three-quarter view of the car's side and front.
+  camT->SetRotation(Quat::Euler({12, 115, 0}));
   auto* orbit = camT->gameObject()->AddComponent<CameraRotate>();
   orbit->target = Ref<Transform>(pivot->transform());
   orbit->maxDistance = -9.5f;
@@ -46,7 +47,7 @@ void AddOrbitCamera(Engine& engine, GameObject* backdrop) {
   orbit->yMax = 32;
   orbit->xSpeed = 0.3f;
   orbit->ySpeed = 0.2f;
-  camT->SetPosition(Quat::Euler({12, 150, 0}) * Vec3{0, 0, orbit->maxDistance} + pivot->transform()->position());
+  camT->SetPosition(Quat::Euler({12, 115, 0}) * Vec3{0, 0, orbit->maxDistance} + pivot->transform()->position());
   orbit->SetEnabled(false);
 }
 
@@ -78,6 +79,7 @@ void BuildShowroomScene(Engine& engine) {
   std::vector<BuiltCar> cars;
   GameObject* backdrop = AddShowroomBackdrop(engine, &cars);
   LightStudio();
+  backdrop->AddComponent<StudioLights>();
   // The camera goes round the car here; the car stands still.
   if (auto* table = backdrop->GetComponentInChildren<ShowroomTurntable>()) table->SetEnabled(false);
   AddOrbitCamera(engine, backdrop);

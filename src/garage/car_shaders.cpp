@@ -7,31 +7,62 @@ namespace racer {
 
 namespace {
 
-// A painted body under a clear coat: diffuse colour, a sun highlight, and
-// the environment mirrored more at grazing angles. "_ReflectionColor" is the
-// brightness of the reflection (the game's metallic slider writes a grey),
-// "_ReflectionStrength" how much of it shows (its gloss slider). The main
-// colour's alpha is ignored: the game stores paint with alpha 0.
+// A painted body under a clear coat. "_ReflectionColor" is how metallic the
+// paint is (the game's metallic slider writes a grey), "_ReflectionStrength"
+// how glossy (its gloss slider); "_Metallic" is a floor for parts that are
+// always metal (rims). The two must read apart on the studio floor:
+//   matte: all diffuse, a soft sheen at grazing angles, no highlight;
+//   metallic: the colour moves from the diffuse into a tinted mirror of the
+//   studio (bright band and ceiling lights on the sides and roof, the dark
+//   floor below), with flakes that glint under the lights;
+//   gloss: how sharp that mirror and the clear coat's highlight are — a
+//   low gloss blurs them into the studio's average light.
+// "_StudioLights" (a global, 1 in the showroom) puts the studio's tall
+// softboxes into that mirror and dims the rest of it, so that on the flat
+// faces of our cars a reflection reads as a reflection: bright panels with
+// sharp edges sliding over the paint as the camera goes round.
+// The main colour's alpha is ignored: the game stores paint with alpha 0.
 const char* const kCarPaint = R"(
 uniform vec4 _Color;
 uniform float _Metallic;
 uniform float _Glossiness;
 uniform vec4 _ReflectionColor;
 uniform float _ReflectionStrength;
+uniform float _StudioLights;
+// Six tall panels round the car, 16 degrees wide, from the floor to the ceiling.
+float Softboxes(vec3 r) {
+  float k = fract(atan(r.z, r.x) / 1.0471976 + 0.25);
+  float across = smoothstep(0.14, 0.12, abs(k - 0.5));
+  float up = smoothstep(-0.12, -0.04, r.y) * (1.0 - smoothstep(0.55, 0.7, r.y));
+  return across * up;
+}
 void main() {
   vec3 base = _Color.rgb * vColor.rgb;
   vec3 n = FaceNormal(), v = ViewDir();
   float metal = clamp(max(_Metallic, _ReflectionColor.r), 0.0, 1.0);
-  float strength = clamp(_ReflectionStrength, 0.0, 1.0);
+  float gloss = clamp(_ReflectionStrength, 0.0, 1.0);
   float fres = Fresnel(n, v);
-  vec3 c = base * (1.0 - 0.45 * metal) * (AmbientLight(n) + DiffuseLight(n, vVertexLight));
-  vec3 env = Environment(reflect(-v, n));
-  // Flakes: the reflection takes the paint's colour as it gets more metallic.
-  vec3 tint = mix(vec3(1.0), base * 1.6 + 0.1, metal);
-  c += env * tint * (0.05 + 0.55 * metal) * strength;
-  // Clear coat: colourless, strongest at grazing angles.
-  c += env * (0.03 + 0.6 * fres) * (0.3 + 0.7 * strength);
-  c += uLightColor * Specular(n, v, max(_Glossiness, strength)) * (0.6 + metal);
+  vec3 r = reflect(-v, n);
+  // A rough surface mirrors the studio's average light in that direction.
+  vec3 blurred = mix(uSkyBottom, mix(uSkyHorizon, uSkyTop, 0.5), smoothstep(-0.6, 0.6, r.y)) * 0.7 + uAmbient * 0.3;
+  vec3 sharp = Environment(r);
+  float studio = clamp(_StudioLights, 0.0, 1.0);
+  sharp = mix(sharp, sharp * 0.4 + vec3(1.5) * Softboxes(r), studio);
+  vec3 env = mix(blurred, sharp, gloss * gloss);
+  vec3 light = AmbientLight(n) + DiffuseLight(n, vVertexLight);
+  vec3 c = base * (1.0 - 0.7 * metal) * light;
+  // Metal mirrors in its own colour, kept bright even for dark paint.
+  float peak = max(max(base.r, base.g), max(base.b, 0.05));
+  vec3 tint = mix(vec3(0.9), base / peak * (0.35 + 0.65 * peak), 0.85);
+  c += env * tint * metal * (0.55 + 0.45 * gloss);
+  // Flakes: tiny facets in the paint catch the lights, more the more metallic.
+  vec3 cell = floor(vWorldPos * 60.0);
+  float flake = fract(sin(dot(cell, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
+  c += uLightColor * tint * metal * smoothstep(0.96, 1.0, flake) * 0.22 * (0.4 + 0.6 * max(dot(n, uLightDir), 0.0));
+  // Clear coat: colourless, mostly at grazing angles, only on gloss.
+  c += env * (0.04 + 0.55 * fres) * gloss;
+  c += blurred * 0.06 * fres * (1.0 - gloss);
+  c += uLightColor * Specular(n, v, gloss * clamp(_Glossiness / 0.85, 0.0, 1.0)) * (0.8 + metal);
   fragColor = vec4(Fog(c, vWorldPos), 1.0);
 }
 )";
