@@ -299,6 +299,7 @@ struct AutomationSession::Impl {
       n["alpha"] = EffectiveAlpha(go);
     n["scale"] = Vec(go->transform()->localScale());
     n["position"] = Vec(go->transform()->localPosition());
+    n["rotation"] = Vec(go->transform()->localEulerAngles());
     n["worldPosition"] = Vec(go->transform()->position());
     if (auto* rt = dynamic_cast<RectTransform*>(go->transform())) {
       n["anchoredPosition"] = Vec(rt->anchoredPosition);
