@@ -359,4 +359,10 @@ bool Window::Screenshot(const std::string& pngPath, std::string& error) {
   return EncodePng(pngPath, drawW_, drawH_, pixels.data(), error);
 }
 
+bool OpenInSystemBrowser(const std::string& url, std::string& error) {
+  if (SDL_OpenURL(url.c_str()) == 0) return true;
+  error = SDL_GetError();
+  return false;
+}
+
 }  // namespace racer

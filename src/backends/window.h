@@ -93,4 +93,8 @@ class Window {
   int shakeW_ = 0, shakeH_ = 0;
 };
 
+// Opens a web address in the system's browser (SDL_OpenURL); false and why
+// when there is none.
+bool OpenInSystemBrowser(const std::string& url, std::string& error);
+
 }  // namespace racer

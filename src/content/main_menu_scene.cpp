@@ -4,6 +4,7 @@
 // handler lets the host start a lucky-bag event.
 #include "content/scenes.h"
 
+#include "ads/channel_views.h"
 #include "content/showroom_backdrop.h"
 #include "engine/engine.h"
 #include "garage/car_builder.h"
@@ -22,6 +23,8 @@ void BuildMainMenuScene(Engine& engine) {
   ConfigManager::ReadConfig(shown, menu->Cars);
   menu->CarIndex = shown < 0 ? 0 : shown;
   AddZantOperateFunction(engine);
+  // A channel with icon ads may send one for the menu.
+  engine.CreateObject("AdShowNotBtnView")->AddComponent<AdShowNotBtnView>();
 }
 
 }  // namespace racer

@@ -52,6 +52,9 @@ void BuildProcessObjects(Engine& engine) {
 void BuildStartScene(Engine& engine) {
   BuildProcessObjects(engine);
   engine.CreateObject("StartScene")->AddComponent<StartScene>();
+  // The consent dialog, for a channel whose host asks for it while the start
+  // screen is up ("callSHowPP").
+  engine.resources().Instantiate("UI/ZantPrivacyPolicy");
 }
 
 }  // namespace racer

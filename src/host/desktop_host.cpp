@@ -80,9 +80,28 @@ void DesktopHost::ShowVideo(const std::string& key) {
   });
 }
 
+std::string DesktopHost::AdRecord(const std::string& record) {
+  if (!pictures_) pictures_ = std::make_unique<PictureServer>(engine_.resources().assetDir() + "/" + settings_.adPictures);
+  std::string out = record;
+  const std::string mark = "{pictures}", url = pictures_->url();
+  for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + url.size()))
+    out.replace(at, mark.size(), url);
+  return out;
+}
+
 void DesktopHost::Invoke(const std::string& method, const std::string& parameter) {
-  if (method == ClientIde::Ready) return;
-  if (method == ClientIde::ChannelInfo) {
+  if (method == ClientIde::Ready) {
+    if (settings_.askConsent) Post("callSHowPP", "ask");
+    return;
+  }
+  const bool nativeAd = method == ClientIde::Native || method == ClientIde::TestNative;
+  if (settings_.adsEnabled && nativeAd && !settings_.nativeAd.empty()) {
+    Log::Info("desktop host: " + method + " " + parameter + ": a sample native ad");
+    Post("callNaviteData", AdRecord(settings_.nativeAd));
+  } else if (settings_.adsEnabled && method == ClientIde::iconNative && !settings_.iconAd.empty()) {
+    Log::Info("desktop host: " + method + " " + parameter + ": a sample icon ad");
+    Post("callIconNaviteData", AdRecord(settings_.iconAd));
+  } else if (method == ClientIde::ChannelInfo) {
     Post("callChannel", ChannelJson(settings_));
   } else if (method == ClientIde::Video || method == ClientIde::TestVideo) {
     ShowVideo(parameter);
@@ -122,6 +141,8 @@ void DesktopHost::Invoke(const std::string& method, const std::string& parameter
       Log::Info("desktop host: promotion \"" + type + "\"");
       Post("callAcceptOperate", type);
     }
+  } else if (method.find("report") != std::string::npos || method.ends_with("startDownload")) {
+    Log::Info("desktop host: ad report " + method + " \"" + parameter + "\"");
   } else if (LoggedOnly().count(method)) {
     Log::Info("desktop host: " + method + " " + parameter + " (nothing to show on desktop)");
   } else {

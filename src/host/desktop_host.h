@@ -7,6 +7,7 @@
 
 #include "host/desktop_settings.h"
 #include "host/host_screens.h"
+#include "host/picture_server.h"
 #include "engine/host.h"
 
 namespace racer {
@@ -35,6 +36,8 @@ class DesktopHost : public Host {
  private:
   void Post(const std::string& method, const std::string& arg);
   void ShowVideo(const std::string& key);
+  // A sample ad record with the picture server's address filled in.
+  std::string AdRecord(const std::string& record);
 
   Engine& engine_;
   DesktopSettings settings_;
@@ -42,6 +45,7 @@ class DesktopHost : public Host {
   bool chinese_ = false;
   int videoToken_ = 0;  // answers of replaced videos are dropped
   size_t nextOperation_ = 0;
+  std::unique_ptr<PictureServer> pictures_;  // started with the first sample ad
 };
 
 // The desktop host with the settings file `file`; with "" the one in the

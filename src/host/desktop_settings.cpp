@@ -89,7 +89,7 @@ void ParseDesktopSettings(const std::string& text, DesktopSettings& s, std::vect
     return;
   }
   SettingsReader r(problems);
-  r.OnlyKnown(root, "", {"channel", "video", "privacy", "assetPacks", "operations"});
+  r.OnlyKnown(root, "", {"channel", "video", "privacy", "assetPacks", "operations", "ads"});
   if (const json* c = r.Section(root, "channel")) {
     const std::string w = "channel.";
     r.OnlyKnown(*c, w, {"channelName", "platform", "mail", "moreGames", "ysclBtn", "showMail", "showAdIcon",
@@ -119,9 +119,21 @@ void ParseDesktopSettings(const std::string& text, DesktopSettings& s, std::vect
     r.Flag(*v, "video.", "headlessWatched", s.headlessWatched);
   }
   if (const json* p = r.Section(root, "privacy")) {
-    r.OnlyKnown(*p, "privacy.", {"en", "zh"});
+    r.OnlyKnown(*p, "privacy.", {"en", "zh", "askConsent"});
     r.Text(*p, "privacy.", "en", s.privacyEn);
     r.Text(*p, "privacy.", "zh", s.privacyZh);
+    r.Flag(*p, "privacy.", "askConsent", s.askConsent);
+  }
+  if (const json* a = r.Section(root, "ads")) {
+    r.OnlyKnown(*a, "ads.", {"enabled", "pictures", "native", "icon"});
+    r.Flag(*a, "ads.", "enabled", s.adsEnabled);
+    r.Text(*a, "ads.", "pictures", s.adPictures);
+    for (auto [key, out] : {std::pair{"native", &s.nativeAd}, {"icon", &s.iconAd}}) {
+      auto it = a->find(key);
+      if (it == a->end()) continue;
+      if (it->is_object()) *out = it->dump(-1, ' ', false, json::error_handler_t::replace);
+      else r.Bad("ads.", key, "an ad record (a JSON object)");
+    }
   }
   r.Texts(root, "", "assetPacks", s.assetPacks);
   if (const json* o = r.Section(root, "operations")) {

@@ -29,6 +29,20 @@ struct DesktopSettings {
 
   std::string privacyEn = "Host/privacy_en.txt";  // asset paths or absolute files
   std::string privacyZh = "Host/privacy_zh.txt";
+  // A channel that asks for the player's consent: the host answers
+  // "onReady" with "callSHowPP" (the game shows its consent dialog unless
+  // the player agreed before).
+  bool askConsent = false;
+
+  // Sample native ads: answered to "ADShowNative"/"TestADShowNative"
+  // ("callNaviteData") and "showIconNavtive" ("callIconNaviteData") when
+  // enabled. The records are JSON texts; "{pictures}" in them becomes the
+  // address of the host's loopback picture server, which serves the
+  // pictures of the asset folder `adPictures`.
+  bool adsEnabled = false;
+  std::string adPictures = "UI/Sprites";
+  std::string nativeAd;
+  std::string iconAd;
 
   std::vector<std::string> assetPacks;  // answered to "onAbPath"
 

@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/web_pages.h"
 #include "engine/audio.h"
 #include "backends/run.h"
 #include "backends/sdl_audio.h"
@@ -54,6 +55,8 @@ int RunDesktop(Engine& engine, const Options& opt) {
   w.screenshotAfter = opt.after;
   // No audio device is not an error: the game runs silent (and says so).
   if (auto speakers = OpenSdlAudio()) engine.audio().SetBackend(std::move(speakers));
+  // Links to web pages open in the system's browser.
+  engine.Facility<WebPages>().SetOpener(OpenInSystemBrowser);
   // The desktop host's screens are drawn above the game; its vibration
   // shakes the window once there is one.
   auto window = std::make_shared<Window*>(nullptr);
