@@ -393,6 +393,14 @@ struct AutomationSession::Impl {
       }
       double start = engine.time().realtimeSinceStartup;
       while (engine.time().realtimeSinceStartup - start < s - 1e-9) Frame();
+    } else if (cmd == "load") {
+      // A scene by name, as the game's own loads do (taking effect at the
+      // next frame); for places no button leads to yet.
+      if (!need("scene", &json::is_string)) return nullptr;
+      if (!engine.LoadScene(c["scene"].get<std::string>())) {
+        error = "no scene named " + c["scene"].dump();
+        return nullptr;
+      }
     } else if (cmd == "clock") {
       if (c.contains("set")) {
         DateTime t;

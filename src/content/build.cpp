@@ -16,6 +16,7 @@ void SetUpGame(Engine& engine) {
   engine.RegisterScene({"LoadHomeScene", 4, BuildLoadHomeScene});
   engine.RegisterScene({"LoadFromFile", 5, BuildPackLoaderScene});
   engine.RegisterScene({"Showroom", 8, BuildShowroomScene});
+  engine.RegisterScene({"TerrainDrive", 9, BuildTerrainDriveScene});
   engine.LoadScene(0);
 }
 

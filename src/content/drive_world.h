@@ -24,6 +24,7 @@ struct DriveWorld {
   std::vector<MapRoad> roads;        // for the mini-maps
   std::vector<Vec2> pads;            // refuelling pads (x, z)
   float halfSize = 500;              // the ground spans -halfSize..halfSize on x and z
+  Vec2 center{0, 0};                 // ... around this point
 };
 
 // Layers: the player's car is on kCarLayer, which its own probes, wheels and
@@ -31,5 +32,20 @@ struct DriveWorld {
 inline constexpr int kCarLayer = 8;
 
 DriveWorld BuildDriveWorld(Engine& engine);
+
+class FollowCamera;
+class Game;
+
+// The drive's parts around a world (game_scene.cpp): spawn points from the
+// level list, the garage's cars as vehicles, the follow camera, the scene
+// script, the drive controller wired to the in-game panel and, with
+// `levelGoal`, the level's goal.
+struct DriveScene {
+  Game* game = nullptr;
+  FollowCamera* follow = nullptr;
+  std::vector<Ref<Transform>> spawns;
+  Transform* defSpawn = nullptr;
+};
+DriveScene BuildDriveScene(Engine& engine, const DriveWorld& world, bool levelGoal);
 
 }  // namespace racer

@@ -2,7 +2,8 @@
 // standing on the default spawn point (each a vehicle with its input, ground
 // probe, recovery and suspension animator), the follow camera, the scene
 // script GameScene (which opens the in-game panel), the drive controller
-// Game wired to the panel's buttons, and the level's goal.
+// Game wired to the panel's buttons, and the level's goal. BuildDriveScene
+// puts the same parts around another world (the terrain drive's).
 #include "content/drive_world.h"
 #include "content/scenes.h"
 #include "driving/anim.h"
@@ -86,8 +87,8 @@ void MakeVehicle(Engine& engine, const BuiltCar& built, Transform* spawn) {
 
 }  // namespace
 
-void BuildGameScene(Engine& engine) {
-  DriveWorld world = BuildDriveWorld(engine);
+DriveScene BuildDriveScene(Engine& engine, const DriveWorld& world, bool levelGoal) {
+  DriveScene scene;
 
   // The spawn points: one per level, from the level list, and the default
   // one the cars stand on.
@@ -154,16 +155,23 @@ void BuildGameScene(Engine& engine) {
   for (const BuiltCar& c : cars)
     if (c.rig) c.rig->game = game;
   if (follow) follow->Snap();
+  scene.game = game;
+  scene.follow = follow;
+  scene.spawns = carSpawns;
+  scene.defSpawn = def->transform();
 
-  auto* level = gameObj->AddComponent<DriveLevel>();
-  level->goalMarker = world.goalMarker;
-  level->pads = world.pads;
+  if (levelGoal) {
+    auto* level = gameObj->AddComponent<DriveLevel>();
+    level->goalMarker = world.goalMarker;
+    level->pads = world.pads;
+  }
   if (hud) {
     WireDriveControls(*hud, *game);
     // The small map follows the car; the large one shows the whole world.
     if (MiniMap* large = hud->largeMap()) {
       large->followCar = false;
       large->worldRadius = world.halfSize;
+      large->worldCenter = world.center;
     }
     for (MiniMap* map : {hud->smallMap(), hud->largeMap()})
       if (map) {
@@ -172,6 +180,9 @@ void BuildGameScene(Engine& engine) {
       }
   }
   AddZantOperateFunction(engine);
+  return scene;
 }
+
+void BuildGameScene(Engine& engine) { BuildDriveScene(engine, BuildDriveWorld(engine), true); }
 
 }  // namespace racer

@@ -25,5 +25,7 @@ void BuildPackLoaderScene(Engine& engine);
 // 8: "Showroom", one car under the orbit camera with paint, body kit,
 // graphics options and the drive selection.
 void BuildShowroomScene(Engine& engine);
+// 9: "TerrainDrive", free driving on the generated island.
+void BuildTerrainDriveScene(Engine& engine);
 
 }  // namespace racer

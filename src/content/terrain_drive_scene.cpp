@@ -1,0 +1,34 @@
+// "TerrainDrive" (build index 9): free driving on the generated island. The
+// drive's parts (cars, camera, in-game panel, drive controller) around the
+// terrain world, without a level goal; the arrival puts the car on land
+// once the heights are in.
+#include "content/scenes.h"
+#include "content/terrain_arrival.h"
+#include "content/terrain_world.h"
+#include "driving/follow_camera.h"
+#include "driving/game.h"
+#include "engine/engine.h"
+#include "engine/prefs.h"
+#include "engine/render/settings.h"
+#include "shell/ui_manager.h"
+#include "terrain/terrain_generation.h"
+
+namespace racer {
+
+void BuildTerrainDriveScene(Engine& engine) {
+  // Whatever led here (the menu, a drive), its panels give way to the drive's.
+  for (const char* name : {"PausePanel", "MainPanel", "LevelPanel"}) UIManager::Instance().HidePanel(name);
+  // The player's graphics quality (chosen in the showroom) sets how far and
+  // how thick the forest and the grass are drawn.
+  QualitySettings::SetQualityLevel(engine.prefs().GetInt("appseting_QualityLevel", QualitySettings::GetQualityLevel()));
+  TerrainWorld world = BuildTerrainWorld(engine);
+  DriveScene scene = BuildDriveScene(engine, world.drive, false);
+  auto* arrival = engine.CreateObject("TerrainArrival")->AddComponent<TerrainArrival>();
+  arrival->generator = world.generator;
+  arrival->game = scene.game;
+  arrival->follow = scene.follow;
+  arrival->spawns = scene.spawns;
+  arrival->defSpawn = scene.defSpawn;
+}
+
+}  // namespace racer

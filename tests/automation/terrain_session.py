@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""The terrain drive through the automation interface: the island loads,
+its heights are applied only after the builder's worker has finished (the
+car waits off the island until then), the car stands on the ground and
+drives on it. Usage: terrain_session.py path/to/racer"""
+import math
+import os
+import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+from racer_session import Session  # noqa: E402
+
+CAR = "/DefCarSpawn/Pico"  # the car of a fresh installation
+
+
+def check(cond, what):
+    if not cond:
+        raise AssertionError(what)
+
+
+def value(s, target):
+    r = s.send({"cmd": "query", "target": target})
+    check(r["ok"], "query %s: %r" % (target, r))
+    return r["node"]["value"]
+
+
+def main():
+    s = Session(sys.argv[1], "--host", "desktop", "--clock", "2026-12-23T10:00:05")
+    s.send({"cmd": "wait", "seconds": 2.0})
+    check(s.send({"cmd": "load", "scene": "TerrainDrive"})["ok"], "load the terrain drive")
+    check(not s.send({"cmd": "load", "scene": "NoSuchPlace"})["ok"], "an unknown scene is an error reply")
+    s.send({"cmd": "step", "frames": 1})
+    state = s.send({"cmd": "state"})
+    check(state["scene"] == "TerrainDrive" and state["buildIndex"] == 9, "on the island: %r" % state)
+    loaded_at = state["frame"]
+
+    # The worker builds the heights; the car waits until they are in.
+    frames = 0
+    while not value(s, "TerrainArrival.arrived"):
+        check(frames < 3000, "the heights never arrived")
+        s.send({"cmd": "step", "frames": 1})
+        frames += 1
+    arrival = value(s, "TerrainArrival.arrivalFrame")
+    check(arrival >= loaded_at, "the heights came after the scene had started: frame %r, loaded %r" % (arrival, loaded_at))
+    print("terrain_session: heights applied %d frames after the load" % frames)
+
+    # Standing: the car settles on its wheels on the ground.
+    s.send({"cmd": "tap", "target": "MsgPanel.okBtm"})
+    s.send({"cmd": "wait", "seconds": 2.0})
+    clearance = value(s, "TerrainArrival.carClearance")
+    check(-0.3 < clearance < 1.2, "the car stands on the ground (root %.2f m above it)" % clearance)
+    start = s.send({"cmd": "query", "target": CAR})["node"]["worldPosition"]
+    spot = value(s, "TerrainArrival.spot")
+    check(math.dist(start[0::2], spot[0::2]) < 3, "where the arrival put it: %r vs %r" % (start, spot))
+
+    # Driving: power on, throttle held, a little steering.
+    s.send({"cmd": "tap", "target": "KeyDown.power"})
+    check(value(s, "CarController.engineRunning") is True, "the engine runs")
+    s.send({"cmd": "axis", "name": "Vertical", "value": 1})
+    s.send({"cmd": "wait", "seconds": 3.0})
+    s.send({"cmd": "axis", "name": "Horizontal", "value": 0.3})
+    s.send({"cmd": "wait", "seconds": 1.0})
+    s.send({"cmd": "axis", "name": "Vertical", "value": 0})
+    s.send({"cmd": "axis", "name": "Horizontal", "value": 0})
+    end = s.send({"cmd": "query", "target": CAR})["node"]["worldPosition"]
+    moved = math.dist(start[0::2], end[0::2])
+    check(moved > 8, "the car drove across the island: %.1f m" % moved)
+    clearance = value(s, "TerrainArrival.carClearance")
+    check(-0.5 < clearance < 2.5, "and stayed on the ground (%.2f m)" % clearance)
+    print("terrain_session: drove %.1f m" % moved)
+    check(s.quit() == 0, "exit code")
+    print("terrain_session: ok")
+
+
+if __name__ == "__main__":
+    main()
