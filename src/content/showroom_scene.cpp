@@ -2,6 +2,7 @@
 // the orbit camera, with the showroom controller `Main` and its screens
 // (assets/Scenes/Showroom.json). Reached from the main panel's "Showroom"
 // button; its drive selection goes on to "Game".
+#include "bridge/client_ide.h"
 #include "content/scenes.h"
 #include "content/showroom_backdrop.h"
 #include "engine/engine.h"
@@ -89,11 +90,23 @@ void BuildShowroomScene(Engine& engine) {
   if (!main) return Log::Error("展厅界面缺失：Scenes/Showroom");
   main->Cars = CarListOf(cars);
   AddCarListEntries(engine, *main, cars);
-  // The buttons of the scene's own: home, more games, privacy.
+  // The buttons of the scene's own: home, more games, privacy, log out, quit.
   Transform* root = ui->transform();
   OnClick(root, "MainMenu/Home", [] { Engine::Get().LoadScene("MainMenu"); });
   OnClick(root, "MainMenu/MoreGames", IfAlive(main, &Main::moreGame));
   OnClick(root, "MainMenu/Privacy", IfAlive(main, &Main::YSZC));
+  OnClick(root, "MainMenu/Logout", IfAlive(main, &Main::logout));
+  OnClick(root, "MainMenu/Quit", IfAlive(main, &Main::Quit));
+  // As on the main panel, the channel says which of the host's pages it has.
+  ClientIdeSystem::Control(ClientIde::ChannelInfo, IfAlive(main, [](Main& m, const ChannelObj& channel) {
+                             Transform* menu = m.transform()->Find("MainMenu");
+                             if (!menu) return;
+                             const std::pair<const char*, bool> shown[] = {{"MoreGames", channel.moreGames()},
+                                                                           {"Privacy", channel.ysclBtn()},
+                                                                           {"Logout", channel.showLogout()}};
+                             for (const auto& [name, on] : shown)
+                               if (Transform* b = menu->Find(name)) b->gameObject()->SetActive(on);
+                           }));
   // Awake (the controller's creation step) runs now, with the cars in place.
   ui->SetActive(true);
   // The creation step hides the main menu; the showroom opens on it.

@@ -58,7 +58,7 @@ void main() {
   // Flakes: tiny facets in the paint catch the lights, more the more metallic.
   vec3 cell = floor(vWorldPos * 60.0);
   float flake = fract(sin(dot(cell, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
-  c += uLightColor * tint * metal * smoothstep(0.96, 1.0, flake) * 0.22 * (0.4 + 0.6 * max(dot(n, uLightDir), 0.0));
+  c += uLightColor * tint * metal * smoothstep(0.97, 1.0, flake) * 0.12 * (0.4 + 0.6 * max(dot(n, uLightDir), 0.0));
   // Clear coat: colourless, mostly at grazing angles, only on gloss.
   c += env * (0.04 + 0.55 * fres) * gloss;
   c += blurred * 0.06 * fres * (1.0 - gloss);

@@ -200,6 +200,26 @@ TEST_F(ShowroomMainTest, ADoorStateWithTheFirstLetterInTheOtherCaseIsFound) {
   EXPECT_NEAR(door->transform()->localRotation().w, closed.w, 1e-4f) << "back to the open state's first frame";
 }
 
+TEST_F(ShowroomMainTest, TheHostsPagesFollowTheChannelAndEachButtonCallsTheHost) {
+  ASSERT_TRUE(EnterShowroom());
+  Transform* menu = main->MainMenu->transform();
+  auto shown = [&](const char* name) { return menu->Find(name)->gameObject()->activeSelf(); };
+  EXPECT_FALSE(shown("MoreGames") || shown("Privacy") || shown("Logout")) << "hidden until the channel answers";
+  EXPECT_TRUE(shown("Quit"));
+  for (int i = 0; i < 8; ++i) Deliver("callChannel", R"({"moreGames": true, "ysclBtn": true, "showLogout": true})");
+  struct Case {
+    const char* button;
+    const char* method;
+  };
+  for (const Case& c : {Case{"MoreGames", "ADShowMoreExciting"}, Case{"Privacy", "YinSiZhengCe"},
+                        Case{"Logout", "onLogout"}, Case{"Quit", "ADShowQuit"}}) {
+    ASSERT_TRUE(shown(c.button)) << c.button;
+    host().Clear();
+    menu->Find(c.button)->gameObject()->GetComponent<Button>()->Press();
+    EXPECT_EQ(host().Count(c.method), 1) << c.button;
+  }
+}
+
 TEST(SpawnPlaces, NamesInBothLanguages) {
   EXPECT_STREQ(SpawnPlaceName(0, true), "庄园");
   EXPECT_STREQ(SpawnPlaceName(1, true), "加油站");
