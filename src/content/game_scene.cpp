@@ -45,9 +45,8 @@ void SetLayer(Transform* t, int layer) {
 void MakeVehicle(Engine& engine, const BuiltCar& built, Transform* spawn) {
   GameObject* root = built.root;
   SetLayer(root->transform(), kCarLayer);
-  // Every car waits inactive: the drive controller shows the chosen one
-  // after it has moved the spawn point, so its body wakes where it stands
-  // (a body moved after waking would sweep through the world on its way).
+  // Every car waits inactive: the drive controller shows only the chosen
+  // one, after it has moved the spawn point.
   root->SetActive(false);
   auto* car = root->AddComponent<CarController>();
   if (InitCar* rig = built.rig) {

@@ -212,6 +212,39 @@ TEST_F(PhysicsTest, TeleportKeepsVelocityAndForcesAct) {
   EXPECT_GT(std::fabs(rb->angularVelocity().y), 0.1f);
 }
 
+// A car stands on its spawn point and the drive moves the spawn: the body
+// must be pushed and asked about where it stands now, not where the last
+// step left it (a wheel's force 100 m from the old centre flipped the car).
+TEST_F(PhysicsTest, ABodyMovedByCodeIsPushedAndAskedWhereItNowStands) {
+  struct Case {
+    const char* what;
+    bool byParent;
+    Vec3 to;
+  } cases[] = {{"moved by its parent", true, {100, 0, 50}}, {"moved itself", false, {-100, 0, -50}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* spawn = engine().CreateObject(std::string("Spawn ") + c.what);
+    GameObject* crate = Crate(std::string("Crate ") + c.what, {0, 0, 0});
+    crate->transform()->SetParent(spawn->transform());
+    auto* rb = crate->GetComponent<Rigidbody>();
+    rb->useGravity = false;
+    Seconds(0.1);
+    Transform* moved = c.byParent ? spawn->transform() : crate->transform();
+    moved->SetPosition(c.to);
+    moved->SetLocalEulerAngles({0, 90, 0});
+    const Vec3 centre = crate->transform()->position();
+    EXPECT_LT((rb->worldCenterOfMass() - centre).Length(), 1e-3f);
+    EXPECT_LT(rb->GetPointVelocity(centre + Vec3{1, 0, 0}).Length(), 1e-3f);
+    // Through its centre: it rises without turning.
+    rb->AddForceAtPosition({0, 100, 0}, centre, ForceMode::Impulse);
+    EXPECT_LT(rb->angularVelocity().Length(), 1e-3f);
+    EXPECT_NEAR(rb->velocity().y, 10, 1e-3f);
+    Seconds(0.1);
+    EXPECT_NEAR(crate->transform()->position().x, c.to.x, 1e-3f);
+    EXPECT_NEAR(crate->transform()->position().y, 1, 0.05f);
+  }
+}
+
 TEST_F(PhysicsTest, HeightFieldIsWhereItsSamplesSay) {
   // 3 x 3 samples over 20 x 20 m rising along z: 0, 2, 4 m.
   GameObject* ground = engine().CreateObject("Ground");

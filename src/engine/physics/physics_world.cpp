@@ -236,6 +236,25 @@ struct PhysicsWorld::Impl {
     s.continuous = rb->continuousCollision;
   }
 
+  // A dynamic body whose transform code moved (itself or through a parent)
+  // teleports there, keeping its velocity; a kinematic one is carried there
+  // at every step (`carryKinematic`), so Bullet sees how fast it went.
+  void FollowTransform(BodySlot& s, bool carryKinematic) {
+    Pose now = PoseOf(s.rb->transform());
+    bool moved = !s.written || !SamePose({s.lastPosition, s.lastRotation}, now.position, now.rotation);
+    if (!moved && !(s.kinematic && carryKinematic)) return;
+    btTransform t = ToBt(now.position + now.rotation * s.com, now.rotation);
+    s.body->setWorldTransform(t);
+    if (!s.kinematic) {
+      s.body->setInterpolationWorldTransform(t);
+      s.body->activate(true);
+    }
+    world.updateSingleAabb(s.body.get());
+    s.lastPosition = now.position;
+    s.lastRotation = now.rotation;
+    s.written = true;
+  }
+
   PhysicsWorld* owner = nullptr;
 };
 
@@ -419,22 +438,14 @@ void PhysicsWorld::SyncTransforms() {
       if (b->dirty) m.RebuildBody(*b);
   }
   for (auto& bp : m.bodies) {
-    BodySlot& s = *bp;
-    m.ApplySettings(s, false);
-    Pose now = PoseOf(s.rb->transform());
-    bool moved = !s.written || !SamePose({s.lastPosition, s.lastRotation}, now.position, now.rotation);
-    if (!moved && !s.kinematic) continue;
-    btTransform t = ToBt(now.position + now.rotation * s.com, now.rotation);
-    s.body->setWorldTransform(t);
-    if (!s.kinematic) {
-      s.body->setInterpolationWorldTransform(t);
-      s.body->activate(true);
-    }
-    m.world.updateSingleAabb(s.body.get());
-    s.lastPosition = now.position;
-    s.lastRotation = now.rotation;
-    s.written = true;
+    m.ApplySettings(*bp, false);
+    m.FollowTransform(*bp, true);
   }
+}
+
+void PhysicsWorld::Follow(Rigidbody& b) {
+  SyncStructure();
+  if (BodySlot* s = b.slot(); s && s->inWorld) impl_->FollowTransform(*s, false);
 }
 
 void PhysicsWorld::Step(float dt) {

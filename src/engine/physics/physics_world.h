@@ -60,6 +60,10 @@ class PhysicsWorld {
   void Remove(Rigidbody* b);
   // Builds what changed in the set of colliders and bodies.
   void SyncStructure();
+  // Puts one body where its transform now is, if code moved it since the
+  // last step: what the body is asked or pushed with between steps (point
+  // velocities, forces at a point) then works from where it stands.
+  void Follow(Rigidbody& b);
   struct Impl;
   Impl& impl() { return *impl_; }
 

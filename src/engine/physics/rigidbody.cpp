@@ -19,8 +19,11 @@ void Rigidbody::OnDisable() {
 
 BodySlot* Rigidbody::Ready() const {
   if (!slot_ || !world_) return nullptr;
-  world_->SyncStructure();
-  return slot_->body ? slot_ : nullptr;
+  // Moved by code since the last step (a parent carried it, say): the
+  // Bullet body goes there first, or a force at a point would turn the
+  // body about where it was.
+  world_->Follow(*const_cast<Rigidbody*>(this));
+  return slot_ && slot_->body ? slot_ : nullptr;
 }
 
 Vec3 Rigidbody::velocity() const {

@@ -56,7 +56,7 @@ class Rigidbody : public Component {
   void SetSlot(BodySlot* s) { slot_ = s; }
 
  private:
-  BodySlot* Ready() const;  // the Bullet body, built now if it is not yet
+  BodySlot* Ready() const;  // the Bullet body, built if it is not yet and where the transform is
   PhysicsWorld* world_ = nullptr;
   BodySlot* slot_ = nullptr;
   bool automaticCenter_ = true;
