@@ -277,6 +277,18 @@ class Builder {
         Tree(p, 1.3f);
   }
 
+  // A low wall round the world: the roads run out before the ground does,
+  // and without it a car driving on would fall off the world's edge.
+  void Edge() {
+    Transform* edge = engine_.CreateObject("Edge", false, world_.root->transform())->transform();
+    const float h = world_.halfSize - 1, length = world_.halfSize * 2;
+    const Vec3 size{length, 1.4f, 2};
+    Block("Wall", edge, {0, h}, size, 0xE6E2D8);
+    Block("Wall", edge, {0, -h}, size, 0xE6E2D8);
+    Block("Wall", edge, {h, 0}, size, 0xE6E2D8, 90);
+    Block("Wall", edge, {-h, 0}, size, 0xE6E2D8, 90);
+  }
+
   void Obstacles() {
     obstacles_ = engine_.CreateObject("Obstacles", false, world_.root->transform())->transform();
     Ramp({0, -150}, 180);
@@ -319,6 +331,7 @@ class Builder {
     Obstacles();
     Town();
     Country();
+    Edge();
     Goal();
   }
 

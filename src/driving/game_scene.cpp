@@ -13,6 +13,11 @@ RACER_REGISTER(GameScene, (void)c)
 
 void GameScene::Awake() { UIManager::Instance().ShowPanel<GamePanel>(); }
 
+// Every way out of the drive ends here: the loading scenes hide the panel
+// themselves, but the result panels' home loads the menu directly, and the
+// drive's controls would stay over the menu (their pause pausing it).
+void GameScene::OnDestroy() { UIManager::Instance().HidePanel<GamePanel>(); }
+
 void GameScene::Start() {
   if (MsgPanel* msg = UIManager::Instance().ShowPanel<MsgPanel>(); msg && msg->message)
     msg->message->text = AdShow::AdFanYi("点击左下角按钮开启引擎,尽情的奔跑吧!",

@@ -1,6 +1,6 @@
 // The driving scene's script: shows the in-game panel when it is created,
 // the start message when the scene starts, and a second later tells the
-// host that a drive is on screen.
+// host that a drive is on screen. The in-game panel goes with the drive.
 #pragma once
 #include "engine/gameobject.h"
 #include "engine/sequence.h"
@@ -11,6 +11,7 @@ class GameScene : public Component {
   RACER_CLASS(GameScene, Component)
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
   void ShowAd();
 
  private:

@@ -3,6 +3,7 @@
 // recovery of a car that left the world or lies on its roof, and the scene
 // script's start message. In the real driving scene.
 #include <cmath>
+#include <functional>
 
 #include "content/scenes.h"
 #include "driving/car_controller.h"
@@ -14,6 +15,7 @@
 #include "driving/player_control.h"
 #include "engine/physics/character_controller.h"
 #include "driving/level_goals.h"
+#include "driving/lost_panel.h"
 #include "driving/pause_panel.h"
 #include "driving/vehicle_input.h"
 #include "engine/physics/collider.h"
@@ -293,6 +295,27 @@ TEST_F(Drive, ACarThatLeavesTheWorldOrLiesOnItsRoofIsPutBack) {
   EXPECT_TRUE(std::isfinite(carT()->position().x));
 }
 
+TEST_F(Drive, TheWallRoundTheWorldHoldsACarDrivingOffItsEdge) {
+  struct Case {
+    const char* way;
+    Vec3 from;
+    float heading;
+  } cases[] = {{"north along the road", {0, 0, 380}, 0}, {"into a corner", {400, 0, 400}, 45}};
+  Enter(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    ClearLog();
+    Place(c.from);
+    carT()->SetRotation(Quat::Euler({0, c.heading, 0}));
+    car()->StartEngine();
+    Hold(10);
+    const Vec3 p = carT()->position();
+    EXPECT_FALSE(Logged("车辆离开了场景", true));
+    EXPECT_LT(std::max(std::fabs(p.x), std::fabs(p.z)), 500);
+    EXPECT_GT(p.y, -1);
+  }
+}
+
 TEST_F(Drive, TheStartMessageIsInThePlayersLanguageAndTheHostHearsOfTheDrive) {
   Enter(0);
   auto* msg = Panel<MsgPanel>();
@@ -325,6 +348,30 @@ TEST_F(Drive, PauseTwiceGivesOnePausePanel) {
   for (const std::string& name : ui().panelOrder) pauses += name == "PausePanel";
   EXPECT_EQ(pauses, 1);
   EXPECT_EQ(engine().time().timeScale, 0);
+}
+
+TEST_F(Drive, TheInGamePanelLeavesWithTheDriveByEveryWayOut) {
+  struct Case {
+    const char* way;
+    std::function<void()> leave;
+    const char* scene;
+  } cases[] = {
+      {"home from the lost panel", [this] { ui().ShowPanel<LostPanel>()->GoHome(); }, "MainMenu"},
+      {"the drive's way back", [this] { game()->OnReturnMainScene(); }, "MainMenu"},
+      {"restart from the pause panel", [this] { ui().ShowPanel<PausePanel>()->Restart(); }, "Game"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    Enter(1);
+    ASSERT_NE(ui().GetPanel("GamePanel"), nullptr);
+    c.leave();
+    RunSeconds(3);
+    ASSERT_EQ(engine().sceneName(), c.scene);
+    BasePanel* hud = ui().GetPanel("GamePanel");
+    // Back in the menu no drive control is left; a new drive has its own.
+    EXPECT_EQ(hud != nullptr, std::string(c.scene) == "Game");
+    if (hud) EXPECT_TRUE(hud->gameObject()->activeInHierarchy());
+  }
 }
 
 class Walker : public World {};
