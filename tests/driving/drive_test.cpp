@@ -370,7 +370,9 @@ TEST_F(Drive, TheInGamePanelLeavesWithTheDriveByEveryWayOut) {
     BasePanel* hud = ui().GetPanel("GamePanel");
     // Back in the menu no drive control is left; a new drive has its own.
     EXPECT_EQ(hud != nullptr, std::string(c.scene) == "Game");
-    if (hud) EXPECT_TRUE(hud->gameObject()->activeInHierarchy());
+    if (hud) {
+      EXPECT_TRUE(hud->gameObject()->activeInHierarchy());
+    }
   }
 }
 
