@@ -66,8 +66,8 @@ TEST_F(DesktopAdsTest, SampleAdsArriveWithTheirPicturesAndConsentIsAskedAtTheSta
   EXPECT_TRUE(Tap("ADCanvasInfo.AdCloseIcon"));
   EXPECT_TRUE(Logged("desktop host: ad report reportAdclose \"sample-native-1\""));
 
-  // The menu asks for an icon ad: a mini icon at the bottom right, inside
-  // the safe area the channel gives (40 canvas units).
+  // The menu asks for an icon ad: a mini icon 24 units in from the bottom
+  // left of the safe area the channel gives (40 canvas units at the sides).
   Settle();
   RunSeconds(0.5);
   auto* icon = engine().FindObjectOfType<ADCanvasIconInfo>(true);
@@ -78,12 +78,11 @@ TEST_F(DesktopAdsTest, SampleAdsArriveWithTheirPicturesAndConsentIsAskedAtTheSta
   const auto* canvas = icon->gameObject()->GetComponent<Canvas>();
   const float inset = 40 * canvas->scaleFactor;
   const auto& screen = engine().screen();
-  EXPECT_LE(corners[2].x, screen.width - inset + 0.5f);
-  EXPECT_GE(corners[0].x, inset - 0.5f);
-  EXPECT_GE(corners[0].y, 0);
-  EXPECT_LE(corners[2].y, screen.height);
-  EXPECT_GT(corners[2].x, screen.width / 2.f);  // the right half
-  EXPECT_LT(corners[0].y, screen.height / 2.f);  // the lower half
+  const float in = 24 * canvas->scaleFactor;
+  EXPECT_NEAR(corners[0].x, inset + in, 0.5f);
+  EXPECT_NEAR(corners[0].y, in, 0.5f);
+  EXPECT_LE(corners[2].x, screen.width / 2.f);
+  EXPECT_LE(corners[2].y, screen.height / 2.f);
 }
 
 TEST(PictureServer, ServesOnlyPlainPictureNames) {
