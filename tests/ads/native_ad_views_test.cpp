@@ -55,7 +55,7 @@ class NativeAdViewTest : public World {
   // Frames until the downloads are handed out (the worker runs meanwhile).
   void Settle() {
     auto& downloads = engine().Facility<PictureDownloads>();
-    for (int i = 0; i < 500 && downloads.pending() > 0; ++i) {
+    for (int i = 0; i < 2000 && downloads.pending() > 0; ++i) {  // up to 10 s, for loaded machines
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       RunFrames(1);
     }
