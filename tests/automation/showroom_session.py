@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib
 from racer_session import Session  # noqa: E402
 
 PLACES = {"en": ["manor", "gas station", "villa"], "zh": ["庄园", "加油站", "别墅"]}
+TIMINGS = {"ok", "fps", "frameMs", "gpuWaitMs", "rssBytes"}
 QUALITY = [("OptionsPanelUltraLowBtn", 0), ("OptionsPanelLowBtn", 1), ("OptionsPanelMedBtn", 3),
            ("OptionsPanelHighBtn", 5)]
 
@@ -154,7 +155,7 @@ def drive_selection(racer, lang):
 
 def quality_draws(racer):
     """In a window (SDL's offscreen driver): level 0 and level 5 draw
-    differently, as the frame statistics tell."""
+    differently, as the frame statistics tell (`stats`)."""
     env = dict(os.environ, SDL_VIDEODRIVER=os.environ.get("SDL_VIDEODRIVER", "offscreen"), SDL_AUDIODRIVER="dummy")
     s = Showroom(racer, "--size", "1280x720", windowed=True, env=env)
     try:
@@ -174,7 +175,9 @@ def quality_draws(racer):
         s.tap("Main." + button)
         s.ok({"cmd": "wait", "seconds": 1.2})
         st = s.ok({"cmd": "stats"})
-        seen[level] = {k: st.get(k) for k in ("drawCalls", "triangles", "textureBytes")}
+        # What the frame drew (draw calls, triangles, texture bytes and any
+        # size or scale the statistics carry), not how long it took.
+        seen[level] = {k: v for k, v in st.items() if k not in TIMINGS}
     check(seen[0] != seen[5], "level 0 and level 5 draw the same: %r" % seen)
     print("showroom session: frame statistics by level %r" % seen)
     check(s.quit() == 0, "exit code")
