@@ -278,15 +278,25 @@ class Builder {
   }
 
   // A low wall round the world: the roads run out before the ground does,
-  // and without it a car driving on would fall off the world's edge.
+  // and without it a car driving on would fall off the world's edge. Behind
+  // each wall an unseen block, thick and high, holds a car that hits the
+  // thin wall too fast to be stopped by it (it would pass through).
   void Edge() {
     Transform* edge = engine_.CreateObject("Edge", false, world_.root->transform())->transform();
-    const float h = world_.halfSize - 1, length = world_.halfSize * 2;
-    const Vec3 size{length, 1.4f, 2};
-    Block("Wall", edge, {0, h}, size, 0xE6E2D8);
-    Block("Wall", edge, {0, -h}, size, 0xE6E2D8);
-    Block("Wall", edge, {h, 0}, size, 0xE6E2D8, 90);
-    Block("Wall", edge, {-h, 0}, size, 0xE6E2D8, 90);
+    const float length = world_.halfSize * 2 + 80;
+    const float wall = world_.halfSize - 1, backstop = world_.halfSize + 20;
+    for (int side = 0; side < 4; ++side) {
+      const float yaw = side < 2 ? 0.0f : 90.0f, sign = side % 2 ? -1.0f : 1.0f;
+      auto at = [&](float d) { return side < 2 ? Vec2{0, sign * d} : Vec2{sign * d, 0}; };
+      Block("Wall", edge, at(wall), {length, 1.4f, 2}, 0xE6E2D8, yaw);
+      GameObject* block = engine_.CreateObject("Backstop", false, edge);
+      const Vec2 p = at(backstop);
+      block->transform()->SetLocalPosition({p.x, 0, p.y});
+      block->transform()->SetLocalEulerAngles({0, yaw, 0});
+      auto* box = block->AddComponent<BoxCollider>();
+      box->size = {length, 20, 40};
+      box->center = {0, 5, 0};
+    }
   }
 
   void Obstacles() {

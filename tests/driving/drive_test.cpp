@@ -300,13 +300,17 @@ TEST_F(Drive, TheWallRoundTheWorldHoldsACarDrivingOffItsEdge) {
     const char* way;
     Vec3 from;
     float heading;
-  } cases[] = {{"north along the road", {0, 0, 380}, 0}, {"into a corner", {400, 0, 400}, 45}};
+    float speed;  // m/s given at the start (a boost's top speed: 70)
+  } cases[] = {{"north along the road", {0, 0, 380}, 0, 0},
+               {"into a corner", {400, 0, 400}, 45, 0},
+               {"at a boost's top speed", {0, 0, 450}, 0, 70}};
   Enter(0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.way);
     ClearLog();
     Place(c.from);
     carT()->SetRotation(Quat::Euler({0, c.heading, 0}));
+    car()->body()->SetVelocity(carT()->forward() * c.speed);
     car()->StartEngine();
     Hold(10);
     const Vec3 p = carT()->position();
