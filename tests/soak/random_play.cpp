@@ -12,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs.h"
+#include "garage/showroom/main.h"
 #include "progress/brawn_manager.h"
 #include "shell/ui_manager.h"
 #include "support/screen_rect.h"
@@ -35,7 +36,8 @@ float StoredFloat(const std::map<std::string, Prefs::Value>& values, const std::
   return f ? *f : std::nanf("");
 }
 
-// The scenes whose entries are counted for the memory check.
+// The scenes whose entries are counted for the memory check (the loading
+// scenes pass too quickly to settle).
 bool Counted(const std::string& scene) { return scene == "MainMenu" || scene == "Game" || scene == "Showroom"; }
 
 }  // namespace
@@ -186,16 +188,40 @@ void RandomPlay::WatchFrame() {
                           ", engineRunningTick " + std::to_string(meterTick_) + " but the store holds " +
                           std::to_string(d) + ", " + std::to_string(t));
   }
+  // Within a scene too: every ten seconds of a drive, after each garage
+  // visit, whenever the showroom's main menu comes back.
+  if (game_ && ++driveFrames_ % 600 == 0) Count("during a drive");
+  if (BasePanel* g = Open("GaragePanel")) {
+    garage_ = g;
+    inGarage_ = true;
+  } else if (inGarage_ && !garage_) {
+    inGarage_ = false;
+    Count("after a garage visit");
+  }
+  if (showroomMenu_) {
+    const bool shown = showroomMenu_->activeInHierarchy();
+    if (shown && !showroomMenuShown_) Count("back on the showroom's menu");
+    showroomMenuShown_ = shown;
+  }
+
   if (engine().sceneHandle() == sceneHandle_) return;
   sceneHandle_ = engine().sceneHandle();
   const std::string& now = engine().sceneName();
   ++entries_[now];
-  if (Counted(now)) visits_[now + ": " + PanelsOnCanvas()].objects.push_back(ObjectCount());
+  if (Counted(now)) Count("entering " + now);
   if (now == "Game") {
     game_ = engine().FindObjectOfType<Game>();
     inDrive_ = static_cast<bool>(game_);
+    driveFrames_ = 0;
     ++drives_;
   }
+  Main* main = now == "Showroom" ? engine().FindObjectOfType<Main>() : nullptr;
+  showroomMenu_ = main ? main->MainMenu.get() : nullptr;
+  showroomMenuShown_ = false;
+}
+
+void RandomPlay::Count(const std::string& where) {
+  visits_[where + ": " + PanelsOnCanvas()].objects.push_back(ObjectCount());
 }
 
 // ---- the invariants ----
@@ -247,21 +273,21 @@ void RandomPlay::CheckAfterStep(const std::string& at) {
   errors_.clear();
 }
 
-// What is alive at a scene's entry varies with the panels left on the
-// canvas, so entries are compared among those of the same scene with the
-// same panels: what never goes away raises the floor, and the fewest
-// objects of the later half stay within the earlier half's fewest.
+// What is alive at each count varies with where it was taken and the
+// panels left on the canvas, so counts are compared among those of the same
+// place with the same panels: what never goes away raises the floor, and
+// the fewest objects of the later half stay within the earlier half's fewest.
 void RandomPlay::CheckMemoryIsFlat() {
   for (const auto& [key, v] : visits_) {
     const auto& counts = v.objects;
-    std::cout << "soak: objects at each entry of " << key << ":";
+    std::cout << "soak: live objects " << key << "=";
     for (size_t n : counts) std::cout << " " << n;
     std::cout << "\n";
     if (counts.size() < 2) continue;
     const auto half = counts.begin() + static_cast<std::ptrdiff_t>(counts.size() / 2);
     const size_t early = *std::min_element(counts.begin(), half);
     const size_t late = *std::min_element(half, counts.end());
-    EXPECT_LE(late, early + 16) << "seed " << seed_ << ": objects grow across entries of " << key;
+    EXPECT_LE(late, early + 16) << "seed " << seed_ << ": live objects grow " << key;
   }
 }
 

@@ -86,10 +86,16 @@ class RandomPlay : public World {
 
  private:
   void WatchFrame();  // every frame, after everything else ran
+  void Count(const std::string& where);  // live objects now, for the memory check
   int errorListener_ = 0;
   int watcher_ = 0;
   int sceneHandle_ = -1;
   Ref<Game> game_;
+  int driveFrames_ = 0;                     // frames of the drive so far
+  Ref<BasePanel> garage_;                   // the garage panel while it is alive
+  bool inGarage_ = false;                   // a garage panel was seen and not yet gone
+  Ref<GameObject> showroomMenu_;            // the showroom's main menu screen
+  bool showroomMenuShown_ = false;
   float meterDistance_ = 0, meterTick_ = 0;  // the drive's meter after the last frame it ran
   bool inDrive_ = false;                    // once the drive is gone the store must hold that meter
 };
