@@ -208,7 +208,7 @@ void RandomPlay::WatchFrame() {
   sceneHandle_ = engine().sceneHandle();
   const std::string& now = engine().sceneName();
   ++entries_[now];
-  if (Counted(now)) Count("entering " + now);
+  if (Counted(now)) Count("entering");
   if (now == "Game") {
     game_ = engine().FindObjectOfType<Game>();
     inDrive_ = static_cast<bool>(game_);
@@ -221,7 +221,7 @@ void RandomPlay::WatchFrame() {
 }
 
 void RandomPlay::Count(const std::string& where) {
-  visits_[where + ": " + PanelsOnCanvas()].objects.push_back(ObjectCount());
+  visits_[where + " in " + engine().sceneName() + ": " + PanelsOnCanvas()].objects.push_back(ObjectCount());
 }
 
 // ---- the invariants ----
