@@ -9,6 +9,7 @@ within its pitch limits.
 Usage: showroom_session.py path/to/racer"""
 import os
 import sys
+import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
@@ -153,34 +154,58 @@ def drive_selection(racer, lang):
     check(s.quit() == 0, "exit code")
 
 
-def quality_draws(racer):
-    """In a window (SDL's offscreen driver): level 0 and level 5 draw
-    differently, as the frame statistics tell (`stats`)."""
+def windowed(racer):
     env = dict(os.environ, SDL_VIDEODRIVER=os.environ.get("SDL_VIDEODRIVER", "offscreen"), SDL_AUDIODRIVER="dummy")
     s = Showroom(racer, "--size", "1280x720", windowed=True, env=env)
     try:
         s.enter()
     except AssertionError as e:
         s.proc.kill()
+        s.close()
         print("showroom session: no window here (%s); the quality levels were checked by their stored values" % e)
-        return
-    if "error" in s.send({"cmd": "stats"}):
-        print("showroom session: this build has no frame statistics; the quality levels were checked by their "
-              "stored values")
-        s.quit()
-        return
+        return None
+    return s
+
+
+def drawn_at(racer, button, picture):
+    """A window's session that presses one quality button and, after the same
+    commands every time, takes a picture and the frame statistics."""
+    s = windowed(racer)
+    if not s:
+        return None
     s.tap("Main.OptionsBtn")
-    seen = {}
-    for button, level in QUALITY:
-        s.tap("Main." + button)
-        s.ok({"cmd": "wait", "seconds": 1.2})
-        st = s.ok({"cmd": "stats"})
-        # What the frame drew (draw calls, triangles, texture bytes and any
-        # size or scale the statistics carry), not how long it took.
-        seen[level] = {k: v for k, v in st.items() if k not in TIMINGS}
-    check(seen[0] != seen[5], "level 0 and level 5 draw the same: %r" % seen)
-    print("showroom session: frame statistics by level %r" % seen)
+    s.tap("Main." + button)
+    s.tap("Main.OptionsPanelCloseBtn")
+    s.ok({"cmd": "wait", "seconds": 1.0})
+    s.ok({"cmd": "screenshot", "file": picture})
+    st = s.send({"cmd": "stats"})
     check(s.quit() == 0, "exit code")
+    with open(picture, "rb") as f:
+        pixels = f.read()
+    # What the frame drew (draw calls, triangles, texture bytes and any size
+    # or scale the statistics carry), not how long it took; None without stats.
+    drawn = None if "error" in st else {k: v for k, v in st.items() if k not in TIMINGS}
+    return pixels, drawn
+
+
+def quality_draws(racer):
+    """In a window (SDL's offscreen driver): the same moment of the showroom at
+    level 0 and at level 5 comes out as different pictures (and, where the
+    build has frame statistics, different figures), while the same level
+    twice gives the same picture — so the difference is the level's."""
+    with tempfile.TemporaryDirectory() as tmp:
+        low = drawn_at(racer, "OptionsPanelUltraLowBtn", os.path.join(tmp, "q0.png"))
+        if not low:
+            return
+        again = drawn_at(racer, "OptionsPanelUltraLowBtn", os.path.join(tmp, "q0-again.png"))
+        high = drawn_at(racer, "OptionsPanelHighBtn", os.path.join(tmp, "q5.png"))
+    check(again[0] == low[0], "the same level and the same commands draw the same picture")
+    check(high[0] != low[0], "level 0 and level 5 draw the same picture")
+    if low[1] is None:
+        print("showroom session: this build has no frame statistics; levels 0 and 5 compared by their pictures")
+        return
+    check(low[1] != high[1], "level 0 and level 5 draw the same figures: %r / %r" % (low[1], high[1]))
+    print("showroom session: frame statistics at level 0 %r, at level 5 %r" % (low[1], high[1]))
 
 
 def main():
