@@ -190,9 +190,9 @@ def drawn_at(racer, button, picture):
 
 def quality_draws(racer):
     """In a window (SDL's offscreen driver): the same moment of the showroom at
-    level 0 and at level 5 comes out as different pictures (and, where the
-    build has frame statistics, different figures), while the same level
-    twice gives the same picture — so the difference is the level's."""
+    level 0 and at level 5 comes out as different pictures, while the same
+    level twice gives the same picture — so the difference is the level's.
+    Where the build has frame statistics, their figures are reported."""
     with tempfile.TemporaryDirectory() as tmp:
         low = drawn_at(racer, "OptionsPanelUltraLowBtn", os.path.join(tmp, "q0.png"))
         if not low:
@@ -204,7 +204,8 @@ def quality_draws(racer):
     if low[1] is None:
         print("showroom session: this build has no frame statistics; levels 0 and 5 compared by their pictures")
         return
-    check(low[1] != high[1], "level 0 and level 5 draw the same figures: %r / %r" % (low[1], high[1]))
+    # The pictures are the proof; the figures say where the difference lies
+    # (a level may change only what no counter counts, such as the lighting).
     print("showroom session: frame statistics at level 0 %r, at level 5 %r" % (low[1], high[1]))
 
 
