@@ -24,6 +24,7 @@ class ConsentTest : public World {
 
 TEST_F(ConsentTest, AskedConsentHoldsTheStartUntilAgreedAndIsNotAskedAgain) {
   StartGame();
+  EXPECT_FALSE(Logged("UI/ZantPrivacyPolicy.json", true)) << "the layout builds cleanly";
   Deliver("callSHowPP", "ask");
   EXPECT_TRUE(DialogShown());
   RunSeconds(3);  // the start bar would have led to the menu after about 1 s

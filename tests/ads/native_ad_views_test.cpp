@@ -37,6 +37,7 @@ class NativeAdViewTest : public World {
     view_ = engine().resources().Instantiate("UI/AdCanvas");
     icon_ = engine().resources().Instantiate("UI/AdIconCanvas");
     ASSERT_TRUE(view_ && icon_);
+    EXPECT_FALSE(Logged("UI/AdCanvas.json", true) || Logged("UI/AdIconCanvas.json", true)) << "the layouts build cleanly";
     RunFrames(1);
     native_ = view_->GetComponent<ADCanvasInfo>();
     iconView_ = icon_->GetComponent<ADCanvasIconInfo>();
