@@ -86,8 +86,8 @@ void ADCanvasIconInfo::Draw(const ZantNaviteAdData& record) {
   if (record.code != 200) return;
   if (record.adList.empty()) throw GameError("icon ad record without an ad (adList is empty)");
   const ZantNaviteAdItem& item = record.adList.front();
-  SetText(Icon_AdSourceText, item.source);
-  SetText(Icon_AdTitle, item.title);
+  SetAdText(Icon_AdSourceText, item.source, "source");
+  SetAdText(Icon_AdTitle, item.title, "title");
 
   // Both the full layout and the mini icon go where the record says.
   RectTransform* group = RectOf(Icon_NativeGroup);

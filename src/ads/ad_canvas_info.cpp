@@ -71,9 +71,9 @@ void ADCanvasInfo::Draw(const ZantNaviteAdData& record) {
   if (record.adList.empty()) throw GameError("native ad record without an ad (adList is empty)");
   const ZantNaviteAdItem& item = record.adList.front();
 
-  SetText(AdSourceText, item.source);
-  SetText(AdBtnText, item.clickBtnTxt);
-  SetText(AdTitle, item.title);
+  SetAdText(AdSourceText, item.source, "source");
+  SetAdText(AdBtnText, item.clickBtnTxt, "clickBtnTxt");
+  SetAdText(AdTitle, item.title, "title");
   Log::Info(ToJson(record.config) + "============>希纳是");
 
   Vec2 limit{1024, 1024};

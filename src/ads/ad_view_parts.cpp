@@ -132,6 +132,15 @@ void SetActive(const Ref<GameObject>& go, bool active) {
 void SetText(const Ref<Text>& text, const std::string& value) {
   if (text) text->text = value;
 }
+void SetAdText(const Ref<Text>& text, const std::string& value, const char* field) {
+  if (value.size() <= kMaxAdTextBytes) return SetText(text, value);
+  size_t cut = kMaxAdTextBytes;
+  while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;  // whole characters only
+  Log::Error(std::string("广告文字过长: ") + field + " of " + std::to_string(value.size()) + " bytes cut to " +
+             std::to_string(cut));
+  SetText(text, value.substr(0, cut));
+}
+
 void ClearPicture(const Ref<Image>& image) {
   if (image) image->sprite = nullptr;
 }

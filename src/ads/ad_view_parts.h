@@ -2,6 +2,7 @@
 // icon placement, the canvas fit, picture downloads into an image, and the
 // tween that brings a view in.
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "bridge/native_ad_data.h"
@@ -45,6 +46,11 @@ void ShowTween(GameObject* root);
 
 void SetActive(const Ref<GameObject>& go, bool active);
 void SetText(const Ref<Text>& text, const std::string& value);
+// A text of the record, cut to kMaxAdTextBytes (whole characters) with an
+// error line naming `field` when it is longer: no ad line needs more, and
+// a megabyte of title would cost every frame that lays it out.
+inline constexpr size_t kMaxAdTextBytes = 1000;
+void SetAdText(const Ref<Text>& text, const std::string& value, const char* field);
 void ClearPicture(const Ref<Image>& image);
 
 // The first part of a long text, for log lines.

@@ -189,6 +189,18 @@ TEST_F(NativeAdViewTest, TextAndCloseAreaTapsCountAsClicksOnlyWhenTheRecordSaysS
   }
 }
 
+TEST_F(NativeAdViewTest, AMegabyteTitleIsCutToWholeCharactersWithAnErrorLine) {
+  std::string title;
+  while (title.size() < (1u << 20) - 1000) title += "赛车";
+  Deliver("callNaviteData", R"({"code":200,"adList":[{"adId":"long","creativeType":5,"title":")" + title + R"("}]})");
+  EXPECT_EQ(Reports("reportAdShow"), std::vector<std::string>{"long"});
+  const std::string& shown = native_->AdTitle->text;
+  EXPECT_LE(shown.size(), kMaxAdTextBytes);
+  EXPECT_EQ(shown.size() % 3, 0u);  // no character cut in half
+  EXPECT_EQ(shown, title.substr(0, shown.size()));
+  EXPECT_TRUE(Logged("title of", true));
+}
+
 TEST_F(NativeAdViewTest, CloseAreaSizesAndOffsetsOutOfRangeAreKeptInsideTheView) {
   Deliver("callNaviteData",
           Record(5, "", R"(,"config":{"closeBtnWidth":-50,"closeBtnHeight":2000000000,"closePosX":-2147483648,"closePosY":99999})"));
