@@ -35,18 +35,32 @@ void ZantPrivacyPolicy::Awake() {
   FitAdCanvas(ScalerAbove(gameObject()));
 }
 
+// The host's first messages can come before the start screen is shown (in
+// the frame that builds the scene); the decision then waits for this
+// frame's Update, when the start scene's script has run.
 void ZantPrivacyPolicy::openGame() {
   if (view) view->SetActive(false);
   if (StartPanel* start = StartScreen()) {
     start->GoMain();  // ends the start screen as its bar would
     return;
   }
-  Engine::Get().LoadScene(1);
+  openPending_ = true;
+}
+
+void ZantPrivacyPolicy::Update() {
+  StartPanel* start = StartScreen();
+  if (openPending_) {
+    openPending_ = false;
+    if (start) start->GoMain();
+    else Engine::Get().LoadScene(1);
+    return;
+  }
+  // Play waits for the answer: the start screen's bar stays where it is.
+  if (start && view && view->activeSelf()) start->StopAllSequences();
 }
 
 void ZantPrivacyPolicy::showPPScene() {
   if (Engine::Get().prefs().GetString(kConsentKey, "") == kConsentAgreed) return openGame();
-  // Play waits for the answer: the start screen's bar stops where it is.
   if (StartPanel* start = StartScreen()) start->StopAllSequences();
   if (view) {
     view->SetActive(true);

@@ -16,6 +16,9 @@ class ZantPrivacyPolicy : public Component {
   Ref<GameObject> view;  // the consent dialog
 
   void Awake() override;
+  // Keeps the start screen's bar held while the dialog is up, and carries
+  // out an openGame asked for before the start screen was there.
+  void Update() override;
 
   // On to the main menu (build index 1).
   void openGame();
@@ -24,6 +27,9 @@ class ZantPrivacyPolicy : public Component {
   void onEnter();  // agree
   void onExit();   // refuse
   void showPP();   // the host shows the policy
+
+ private:
+  bool openPending_ = false;
 };
 
 }  // namespace racer

@@ -4,6 +4,7 @@
 #include "ads/web_links.h"
 #include "ads/zant_pp_details.h"
 #include "ads/zant_privacy_policy.h"
+#include "bridge/client_ide.h"
 #include "engine/prefs.h"
 #include "engine/ui.h"
 #include "engine/web_pages.h"
@@ -44,6 +45,26 @@ TEST_F(ConsentTest, AskedConsentHoldsTheStartUntilAgreedAndIsNotAskedAgain) {
   EXPECT_FALSE(DialogShown());
   RunFrames(2);
   EXPECT_EQ(Scene(), "MainMenu");
+}
+
+// A host that asks in answer to "onReady" asks in the frame that builds the
+// start scene, before the start screen is up; the dialog still holds it,
+// and "jump" then still opens the game once.
+TEST_F(ConsentTest, AQuestionInTheFirstFrameStillHoldsTheStart) {
+  engine().PostMessage({kReceiverObject, "callSHowPP", "ask"});
+  StartGame();
+  RunSeconds(3);
+  EXPECT_TRUE(DialogShown());
+  EXPECT_EQ(Scene(), "StartScene");
+
+  Boot({});
+  engine().PostMessage({kReceiverObject, "callSHowPP", "jump"});
+  StartGame();
+  RunFrames(3);
+  EXPECT_EQ(Scene(), "MainMenu");
+  RunSeconds(3);
+  EXPECT_EQ(Scene(), "MainMenu");
+  EXPECT_EQ(host().Params("onReqOperate"), std::vector<std::string>{"1"}) << "the menu is entered once";
 }
 
 TEST_F(ConsentTest, RefusingAsksTheHostToQuitOnceAndStoresNothing) {

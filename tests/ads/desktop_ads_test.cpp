@@ -6,7 +6,6 @@
 
 #include "ads/ad_canvas_icon_info.h"
 #include "ads/ad_canvas_info.h"
-#include "engine/net/picture_downloads.h"
 #include "engine/resources.h"
 #include "engine/ui.h"
 #include "host/desktop_host.h"
@@ -27,13 +26,14 @@ class DesktopAdsTest : public World {
     ASSERT_TRUE(problems.empty()) << problems.front();
     engine().SetHost(std::make_unique<DesktopHost>(engine(), settings));
   }
-  void Settle() {
-    auto& downloads = engine().Facility<PictureDownloads>();
-    for (int i = 0; i < 2000 && downloads.pending() > 0; ++i) {  // up to 10 s, for loaded machines
+  // Frames, with the worker's wall time between them, until `done` (at most 10 s).
+  template <class F>
+  bool WaitFor(F done) {
+    for (int i = 0; i < 2000 && !done(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       RunFrames(1);
     }
-    RunFrames(1);
+    return done();
   }
   bool Active(const std::string& path) {
     GameObject* g = engine().Find(path);
@@ -50,10 +50,9 @@ TEST_F(DesktopAdsTest, SampleAdsArriveWithTheirPicturesAndConsentIsAskedAtTheSta
   // The start screen's loading placement brought the sample native ad.
   auto* native = engine().FindObjectOfType<ADCanvasInfo>(true);
   ASSERT_TRUE(native);
-  Settle();
+  ASSERT_TRUE(WaitFor([&] { return native->AdImage->sprite != nullptr; }));
   EXPECT_EQ(native->adId, "sample-native-1");
   EXPECT_TRUE(Active("AdCanvas/NativeAd/Card/ImageGroup"));
-  ASSERT_TRUE(native->AdImage->sprite);
   EXPECT_EQ(native->AdImage->sprite->texture->width, 1920);
   EXPECT_TRUE(Logged("desktop host: ad report reportAdShow \"sample-native-1\""));
 
@@ -68,11 +67,11 @@ TEST_F(DesktopAdsTest, SampleAdsArriveWithTheirPicturesAndConsentIsAskedAtTheSta
 
   // The menu asks for an icon ad: a mini icon 24 units in from the bottom
   // left of the safe area the channel gives (40 canvas units at the sides).
-  Settle();
-  RunSeconds(0.5);
   auto* icon = engine().FindObjectOfType<ADCanvasIconInfo>(true);
-  ASSERT_TRUE(icon && icon->Icon_miniAD && icon->Icon_miniAD->activeInHierarchy());
-  ASSERT_TRUE(icon->Icon_miniAdImage->sprite);
+  ASSERT_TRUE(icon && icon->Icon_miniAD);
+  ASSERT_TRUE(WaitFor([&] { return icon->Icon_miniAdImage->sprite != nullptr; }));
+  RunSeconds(0.5);
+  ASSERT_TRUE(icon->Icon_miniAD->activeInHierarchy());
   Vec3 corners[4];
   icon->Icon_miniAD->GetComponent<Image>()->WorldCorners(corners);
   const auto* canvas = icon->gameObject()->GetComponent<Canvas>();
