@@ -1,6 +1,7 @@
 // The desktop host as a channel with sample ads and a consent question
 // (assets/Host/desktop-ads.json): the ads' pictures come over the loopback
 // picture server into the views, the reports reach the host's log.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -82,6 +83,22 @@ TEST_F(DesktopAdsTest, SampleAdsArriveWithTheirPicturesAndConsentIsAskedAtTheSta
   EXPECT_NEAR(corners[0].y, in, 0.5f);
   EXPECT_LE(corners[2].x, screen.width / 2.f);
   EXPECT_LE(corners[2].y, screen.height / 2.f);
+}
+
+TEST(DesktopAdSettings, FaultyAdSettingsAreReportedAndKeepTheirDefaults) {
+  DesktopSettings s;
+  std::vector<std::string> problems;
+  ParseDesktopSettings(R"({"ads":{"enabled":1,"native":"text","icon":[],"pictures":5,"extra":true},
+                           "privacy":{"askConsent":"yes"}})",
+                       s, problems);
+  EXPECT_EQ(problems.size(), 6u);
+  for (const char* named : {"ads.enabled", "ads.native", "ads.icon", "ads.pictures", "ads.extra", "privacy.askConsent"})
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
+                            [&](const std::string& p) { return p.find(named) != std::string::npos; }))
+        << named;
+  EXPECT_FALSE(s.adsEnabled || s.askConsent);
+  EXPECT_TRUE(s.nativeAd.empty() && s.iconAd.empty());
+  EXPECT_EQ(s.adPictures, "UI/Sprites");
 }
 
 TEST(PictureServer, ServesOnlyPlainPictureNames) {
