@@ -100,8 +100,13 @@ BasePanel* RandomPlay::TopPanel() {
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     GameObject* g = (*it)->gameObject();
     if (!g->activeInHierarchy()) continue;
-    for (auto& c : g->components())
-      if (auto* p = dynamic_cast<BasePanel*>(c.get()); p && !p->closing) return p;
+    for (auto& c : g->components()) {
+      auto* p = dynamic_cast<BasePanel*>(c.get());
+      // A panel that waits unseen and lets touches through (the exit panel
+      // until the host lets the game ask) is not what the player sees.
+      const CanvasGroup* group = p ? p->panelCanvasGroup.get() : nullptr;
+      if (p && !p->closing && !(group && (!group->blocksRaycasts || group->alpha <= 0))) return p;
+    }
   }
   return nullptr;
 }

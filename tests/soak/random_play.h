@@ -37,7 +37,8 @@ class RandomPlay : public World {
   std::vector<BasePanel*> OpenPanels();
   // The panel of that class when it is open (active on the canvas).
   BasePanel* Open(const std::string& panelClass);
-  // The open panel drawn last (on top of the others), not closing.
+  // The open panel drawn last (on top of the others) that the player sees:
+  // not closing, not waiting unseen.
   BasePanel* TopPanel();
   // The panels on the canvas, by name, as one key.
   std::string PanelsOnCanvas();
