@@ -288,7 +288,9 @@ void RandomPlay::CheckMemoryIsFlat() {
     std::cout << "soak: live objects " << key << "=";
     for (size_t n : counts) std::cout << " " << n;
     std::cout << "\n";
-    if (counts.size() < 2) continue;
+    // Two halves of at least two counts each: a single count taken in the
+    // middle of something (a boost's flames, an impact's sound) is no floor.
+    if (counts.size() < 4) continue;
     const auto half = counts.begin() + static_cast<std::ptrdiff_t>(counts.size() / 2);
     const size_t early = *std::min_element(counts.begin(), half);
     const size_t late = *std::min_element(half, counts.end());
