@@ -6,8 +6,7 @@
 
 namespace racer {
 
-RACER_REGISTER(ADCanvasIconInfo,
-               c.Field("Icon_NativeGroup", &ADCanvasIconInfo::Icon_NativeGroup);
+RACER_REGISTER(ADCanvasIconInfo, c.Field("Icon_NativeGroup", &ADCanvasIconInfo::Icon_NativeGroup);
                c.Field("Icon_miniAD", &ADCanvasIconInfo::Icon_miniAD);
                c.Field("Icon_miniAdImage", &ADCanvasIconInfo::Icon_miniAdImage);
                c.Field("Icon_miniAdCloseBtn", &ADCanvasIconInfo::Icon_miniAdCloseBtn);
@@ -27,8 +26,7 @@ RACER_REGISTER(ADCanvasIconInfo,
                c.Field("Icon_AdSourceText", &ADCanvasIconInfo::Icon_AdSourceText);
                c.Field("Icon_AdTitle", &ADCanvasIconInfo::Icon_AdTitle);
                c.Field("AdTextGroupBtn", &ADCanvasIconInfo::AdTextGroupBtn);
-               c.Field("AdCloseIconBtn", &ADCanvasIconInfo::AdCloseIconBtn);
-               c.Field("adId", &ADCanvasIconInfo::adId);
+               c.Field("AdCloseIconBtn", &ADCanvasIconInfo::AdCloseIconBtn); c.Field("adId", &ADCanvasIconInfo::adId);
                c.Message("showNativeAD", &ADCanvasIconInfo::showNativeAD);
                c.Message("onCallNativeClose", &ADCanvasIconInfo::onCallNativeClose);
                c.Message("onNativeClose", &ADCanvasIconInfo::onNativeClose);
@@ -176,6 +174,8 @@ void ADCanvasIconInfo::clickNativeTextGroup() {
   if (AdTextGroupBtn) clickNativeBtn();
 }
 
-void ADCanvasIconInfo::Func() { Log::Info("视频广告: the video block shows its picture (no video playback in this build)"); }
+void ADCanvasIconInfo::Func() {
+  Log::Info("视频广告: the video block shows its picture (no video playback in this build)");
+}
 
 }  // namespace racer

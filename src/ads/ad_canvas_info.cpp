@@ -6,34 +6,23 @@
 
 namespace racer {
 
-RACER_REGISTER(ADCanvasInfo,
-               c.Field("NativeAd", &ADCanvasInfo::NativeAd);
-               c.Field("AdImageGroup", &ADCanvasInfo::AdImageGroup);
-               c.Field("AdImage", &ADCanvasInfo::AdImage);
-               c.Field("AdTextGroup", &ADCanvasInfo::AdTextGroup);
-               c.Field("AdSmallGroup", &ADCanvasInfo::AdSmallGroup);
-               c.Field("AdSmallImage", &ADCanvasInfo::AdSmallImage);
-               c.Field("AdThreeGroup", &ADCanvasInfo::AdThreeGroup);
-               c.Field("AdThreeImages", &ADCanvasInfo::AdThreeImages);
-               c.Field("AdVideoGroup", &ADCanvasInfo::AdVideoGroup);
-               c.Field("Advideo", &ADCanvasInfo::Advideo);
-               c.Field("AdCloseBtn", &ADCanvasInfo::AdCloseBtn);
-               c.Field("AdCloseIcon", &ADCanvasInfo::AdCloseIcon);
-               c.Field("AdBtn", &ADCanvasInfo::AdBtn);
-               c.Field("AdBtnText", &ADCanvasInfo::AdBtnText);
-               c.Field("AdSourceText", &ADCanvasInfo::AdSourceText);
-               c.Field("AdTitle", &ADCanvasInfo::AdTitle);
-               c.Field("AdTextGroupBtn", &ADCanvasInfo::AdTextGroupBtn);
-               c.Field("AdCloseIconBtn", &ADCanvasInfo::AdCloseIconBtn);
-               c.Field("adId", &ADCanvasInfo::adId);
-               c.Message("showNativeAD", &ADCanvasInfo::showNativeAD);
-               c.Message("onCallNativeClose", &ADCanvasInfo::onCallNativeClose);
-               c.Message("onNativeClose", &ADCanvasInfo::onNativeClose);
-               c.Message("clickNativeBtn", &ADCanvasInfo::clickNativeBtn);
-               c.Message("onNativeDownload", &ADCanvasInfo::onNativeDownload);
-               c.Message("clickNativeCloseBg", &ADCanvasInfo::clickNativeCloseBg);
-               c.Message("clickNativeTextGroup", &ADCanvasInfo::clickNativeTextGroup);
-               c.Message("Func", &ADCanvasInfo::Func))
+RACER_REGISTER(
+    ADCanvasInfo, c.Field("NativeAd", &ADCanvasInfo::NativeAd); c.Field("AdImageGroup", &ADCanvasInfo::AdImageGroup);
+    c.Field("AdImage", &ADCanvasInfo::AdImage); c.Field("AdTextGroup", &ADCanvasInfo::AdTextGroup);
+    c.Field("AdSmallGroup", &ADCanvasInfo::AdSmallGroup); c.Field("AdSmallImage", &ADCanvasInfo::AdSmallImage);
+    c.Field("AdThreeGroup", &ADCanvasInfo::AdThreeGroup); c.Field("AdThreeImages", &ADCanvasInfo::AdThreeImages);
+    c.Field("AdVideoGroup", &ADCanvasInfo::AdVideoGroup); c.Field("Advideo", &ADCanvasInfo::Advideo);
+    c.Field("AdCloseBtn", &ADCanvasInfo::AdCloseBtn); c.Field("AdCloseIcon", &ADCanvasInfo::AdCloseIcon);
+    c.Field("AdBtn", &ADCanvasInfo::AdBtn); c.Field("AdBtnText", &ADCanvasInfo::AdBtnText);
+    c.Field("AdSourceText", &ADCanvasInfo::AdSourceText); c.Field("AdTitle", &ADCanvasInfo::AdTitle);
+    c.Field("AdTextGroupBtn", &ADCanvasInfo::AdTextGroupBtn); c.Field("AdCloseIconBtn", &ADCanvasInfo::AdCloseIconBtn);
+    c.Field("adId", &ADCanvasInfo::adId); c.Message("showNativeAD", &ADCanvasInfo::showNativeAD);
+    c.Message("onCallNativeClose", &ADCanvasInfo::onCallNativeClose);
+    c.Message("onNativeClose", &ADCanvasInfo::onNativeClose);
+    c.Message("clickNativeBtn", &ADCanvasInfo::clickNativeBtn);
+    c.Message("onNativeDownload", &ADCanvasInfo::onNativeDownload);
+    c.Message("clickNativeCloseBg", &ADCanvasInfo::clickNativeCloseBg);
+    c.Message("clickNativeTextGroup", &ADCanvasInfo::clickNativeTextGroup); c.Message("Func", &ADCanvasInfo::Func))
 
 void ADCanvasInfo::Awake() {
   FitAdCanvas(ScalerAbove(gameObject()));
@@ -155,6 +144,8 @@ void ADCanvasInfo::clickNativeTextGroup() {
 
 // The game has no video playback: the video block shows the record's
 // picture, and starting it is only logged.
-void ADCanvasInfo::Func() { Log::Info("视频广告: the video block shows its picture (no video playback in this build)"); }
+void ADCanvasInfo::Func() {
+  Log::Info("视频广告: the video block shows its picture (no video playback in this build)");
+}
 
 }  // namespace racer

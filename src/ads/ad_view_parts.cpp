@@ -11,6 +11,7 @@
 namespace racer {
 
 AdLayout LayoutOf(int32_t creativeType) {
+  // clang-format off
   switch (creativeType) {
     case 2: case 3: case 4: case 102: case 103: case 104: return AdLayout::BigImage;
     case 6: case 9: case 106: case 109: return AdLayout::Video;
@@ -18,6 +19,7 @@ AdLayout LayoutOf(int32_t creativeType) {
     case 8: case 108: return AdLayout::ThreeImages;
     default: return AdLayout::TextsOnly;  // 5, 105 and every unknown code
   }
+  // clang-format on
 }
 
 namespace {
@@ -25,9 +27,9 @@ namespace {
 float Within(float v, float lo, float hi, const char* what) {
   float kept = std::clamp(v, lo, hi);
   if (kept != v)
-    Log::Error(std::string("广告关闭区域: ") + what + " " + std::to_string(static_cast<long long>(v)) +
-               " is outside " + std::to_string(static_cast<long long>(lo)) + ".." +
-               std::to_string(static_cast<long long>(hi)) + "; kept at " + std::to_string(static_cast<long long>(kept)));
+    Log::Error(std::string("广告关闭区域: ") + what + " " + std::to_string(static_cast<long long>(v)) + " is outside " +
+               std::to_string(static_cast<long long>(lo)) + ".." + std::to_string(static_cast<long long>(hi)) +
+               "; kept at " + std::to_string(static_cast<long long>(kept)));
   return kept;
 }
 
@@ -110,8 +112,9 @@ void DonwoladPic(Component* owner, const std::string& url, const Ref<Image>& ima
     sprite->texture = r.picture;
     sprite->rect = {0, 0, static_cast<float>(r.picture->width), static_cast<float>(r.picture->height)};
     target->sprite = sprite;
-    if (verbose) Log::Info("图片加载完成" + LogPreview(r.url) + " (" + std::to_string(r.picture->width) + "x" +
-                           std::to_string(r.picture->height) + ")");
+    if (verbose)
+      Log::Info("图片加载完成" + LogPreview(r.url) + " (" + std::to_string(r.picture->width) + "x" +
+                std::to_string(r.picture->height) + ")");
   });
 }
 

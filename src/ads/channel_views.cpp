@@ -7,10 +7,8 @@
 
 namespace racer {
 
-RACER_REGISTER(AdShowView,
-               c.Field("policyButton", &AdShowView::policyButton);
-               c.Field("moreButton", &AdShowView::moreButton);
-               c.Field("resButton", &AdShowView::resButton);
+RACER_REGISTER(AdShowView, c.Field("policyButton", &AdShowView::policyButton);
+               c.Field("moreButton", &AdShowView::moreButton); c.Field("resButton", &AdShowView::resButton);
                c.Field("emailText", &AdShowView::emailText);
                c.Message("OnClickPolicyButton", &AdShowView::OnClickPolicyButton);
                c.Message("OnClickMoreButton", &AdShowView::OnClickMoreButton))
@@ -20,16 +18,15 @@ RACER_REGISTER(AdShowNotBtnView)
 
 namespace {
 
-template <class B>
-void ShowIf(const Ref<B>& b, bool show) {
+template <class B> void ShowIf(const Ref<B>& b, bool show) {
   if (b) b->gameObject()->SetActive(show);
 }
 
 // One reply handler per class: it sets every such object in the scene.
-template <class View>
-void FollowChannel(bool (ChannelObj::*flag)() const) {
+template <class View> void FollowChannel(bool (ChannelObj::*flag)() const) {
   ClientIdeSystem::Control(ClientIde::ChannelInfo, ChannelCallback([flag](const ChannelObj& channel) {
-                             for (View* v : Engine::Get().FindObjectsOfType<View>(true)) v->ChengeShow((channel.*flag)());
+                             for (View* v : Engine::Get().FindObjectsOfType<View>(true))
+                               v->ChengeShow((channel.*flag)());
                            }));
 }
 

@@ -22,8 +22,7 @@ const char* MoreGamesUrl() { return RACER_MORE_GAMES_URL; }
 
 namespace {
 
-template <class T>
-void OnTap(T* self) {
+template <class T> void OnTap(T* self) {
   auto* button = self->template GetComponent<Button>();
   if (!button) throw GameError(std::string(T::StaticClass().name) + " on " + self->name() + " without a Button");
   button->onClick.AddListener(IfAlive(self, &T::Open));

@@ -8,16 +8,14 @@
 
 namespace racer {
 
-RACER_REGISTER(ZantPPDetails,
-               c.Field("contetText", &ZantPPDetails::contetText);
-               c.Field("View", &ZantPPDetails::View);
-               c.Field("scrollView", &ZantPPDetails::scrollView);
-               c.Message("show", &ZantPPDetails::show);
+RACER_REGISTER(ZantPPDetails, c.Field("contetText", &ZantPPDetails::contetText); c.Field("View", &ZantPPDetails::View);
+               c.Field("scrollView", &ZantPPDetails::scrollView); c.Message("show", &ZantPPDetails::show);
                c.Message("hide", &ZantPPDetails::hide))
 
 void ZantPPDetails::show() {
-  ClientIdeSystem::Control(ClientIde::YsclVal,
-                           TextCallback(IfAlive(this, [](ZantPPDetails& d, const std::string& text) { d.Shown(text); })));
+  ClientIdeSystem::Control(
+      ClientIde::YsclVal,
+      TextCallback(IfAlive(this, [](ZantPPDetails& d, const std::string& text) { d.Shown(text); })));
 }
 
 void ZantPPDetails::Shown(const std::string& text) {

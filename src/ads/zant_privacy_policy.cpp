@@ -9,12 +9,10 @@
 
 namespace racer {
 
-RACER_REGISTER(ZantPrivacyPolicy,
-               c.Field("view", &ZantPrivacyPolicy::view);
+RACER_REGISTER(ZantPrivacyPolicy, c.Field("view", &ZantPrivacyPolicy::view);
                c.Message("openGame", &ZantPrivacyPolicy::openGame);
                c.Message("showPPScene", &ZantPrivacyPolicy::showPPScene);
-               c.Message("onEnter", &ZantPrivacyPolicy::onEnter);
-               c.Message("onExit", &ZantPrivacyPolicy::onExit);
+               c.Message("onEnter", &ZantPrivacyPolicy::onEnter); c.Message("onExit", &ZantPrivacyPolicy::onExit);
                c.Message("showPP", &ZantPrivacyPolicy::showPP))
 
 namespace {

@@ -1,6 +1,7 @@
 // The small channel-aware views, the ad mask and the ad button's wobble.
-#include "ads/ad_mask_anime.h"
 #include "ads/channel_views.h"
+
+#include "ads/ad_mask_anime.h"
 #include "bridge/client_ide.h"
 #include "engine/ui.h"
 #include "support/world.h"
@@ -14,10 +15,7 @@ class ChannelViewsTest : public World {
     World::SetUp();
     engine().CreateObject(kReceiverObject)->AddComponent<ClientIdeMessage>();
   }
-  template <class T>
-  T* Make(const char* name) {
-    return engine().CreateObject(name)->AddComponent<T>();
-  }
+  template <class T> T* Make(const char* name) { return engine().CreateObject(name)->AddComponent<T>(); }
 };
 
 TEST_F(ChannelViewsTest, MenuControlsFollowTheChannelAndTheMailLineIsInThePlayersLanguage) {

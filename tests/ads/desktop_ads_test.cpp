@@ -28,8 +28,7 @@ class DesktopAdsTest : public World {
     engine().SetHost(std::make_unique<DesktopHost>(engine(), settings));
   }
   // Frames, with the worker's wall time between them, until `done` (at most 10 s).
-  template <class F>
-  bool WaitFor(F done) {
+  template <class F> bool WaitFor(F done) {
     for (int i = 0; i < 2000 && !done(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       RunFrames(1);
@@ -93,18 +92,25 @@ TEST(DesktopAdSettings, FaultyAdSettingsAreReportedAndKeepTheirDefaults) {
                        s, problems);
   EXPECT_EQ(problems.size(), 6u);
   for (const char* named : {"ads.enabled", "ads.native", "ads.icon", "ads.pictures", "ads.extra", "privacy.askConsent"})
-    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
-                            [&](const std::string& p) { return p.find(named) != std::string::npos; }))
-        << named;
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [&](const std::string& p) {
+      return p.find(named) != std::string::npos;
+    })) << named;
   EXPECT_FALSE(s.adsEnabled || s.askConsent);
   EXPECT_TRUE(s.nativeAd.empty() && s.iconAd.empty());
   EXPECT_EQ(s.adPictures, "UI/Sprites");
 }
 
 TEST(PictureServer, ServesOnlyPlainPictureNames) {
-  for (auto [name, ok] : {std::pair{"bg_menu.png", true}, {"a-b_9.jpg", true}, {"x.jpeg", true},
-                          {"../etc/passwd", false}, {"a/b.png", false}, {".png", false}, {"a.png.png", false},
-                          {"a.txt", false}, {"a b.png", false}, {"", false}}) {
+  for (auto [name, ok] : {std::pair{"bg_menu.png", true},
+                          {"a-b_9.jpg", true},
+                          {"x.jpeg", true},
+                          {"../etc/passwd", false},
+                          {"a/b.png", false},
+                          {".png", false},
+                          {"a.png.png", false},
+                          {"a.txt", false},
+                          {"a b.png", false},
+                          {"", false}}) {
     EXPECT_EQ(IsServablePictureName(name), ok) << name;
   }
 }

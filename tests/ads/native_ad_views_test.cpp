@@ -37,7 +37,8 @@ class NativeAdViewTest : public World {
     view_ = engine().resources().Instantiate("UI/AdCanvas");
     icon_ = engine().resources().Instantiate("UI/AdIconCanvas");
     ASSERT_TRUE(view_ && icon_);
-    EXPECT_FALSE(Logged("UI/AdCanvas.json", true) || Logged("UI/AdIconCanvas.json", true)) << "the layouts build cleanly";
+    EXPECT_FALSE(Logged("UI/AdCanvas.json", true) || Logged("UI/AdIconCanvas.json", true))
+        << "the layouts build cleanly";
     RunFrames(1);
     native_ = view_->GetComponent<ADCanvasInfo>();
     iconView_ = icon_->GetComponent<ADCanvasIconInfo>();
@@ -51,7 +52,8 @@ class NativeAdViewTest : public World {
   std::string Url(const std::string& name) const { return server_->url() + "/" + name; }
   std::string Record(int type, const std::string& urls, const std::string& extra = "") const {
     return R"({"code":200,"adList":[{"adId":"ad7","title":"Fast cars","source":"Racer Co","clickBtnTxt":"Get it",)"
-           R"("creativeType":)" + std::to_string(type) + R"(,"imgUrlList":[)" + urls + "]}]" + extra + "}";
+           R"("creativeType":)" +
+           std::to_string(type) + R"(,"imgUrlList":[)" + urls + "]}]" + extra + "}";
   }
   // Frames until the downloads are handed out (the worker runs meanwhile).
   void Settle() {
@@ -78,9 +80,11 @@ class NativeAdViewTest : public World {
 
 TEST_F(NativeAdViewTest, BigImageAdIsDrawnReportedClickedAndClosed) {
   EXPECT_FALSE(Active("AdCanvas/NativeAd"));
-  Deliver("callNaviteData",
-          Record(2, "\"" + Url("big.png") + "\"",
-                 R"(,"config":{"isTest":true,"closeBgBtn":true,"closeBtnWidth":80,"closeBtnHeight":60,"closePosX":10,"closePosY":20})"));
+  Deliver(
+      "callNaviteData",
+      Record(
+          2, "\"" + Url("big.png") + "\"",
+          R"(,"config":{"isTest":true,"closeBgBtn":true,"closeBtnWidth":80,"closeBtnHeight":60,"closePosX":10,"closePosY":20})"));
   Settle();
   EXPECT_TRUE(Active("AdCanvas/NativeAd"));
   EXPECT_TRUE(Active("AdCanvas/NativeAd/Card/ImageGroup"));
@@ -124,14 +128,14 @@ TEST_F(NativeAdViewTest, EachLayoutCodeShowsItsGroupOrNothing) {
     bool shown;
   };
   const Case cases[] = {
-      {3, pic, "ImageGroup", true},        {104, pic, "ImageGroup", true},
-      {2, "\"\"", nullptr, false},         {2, "", nullptr, false},
-      {6, pic, "VideoGroup", true},        {109, "\"\"", nullptr, false},
-      {7, pic, "SmallGroup", true},        {107, "\"\"", "SmallGroup", true},
-      {7, "", nullptr, false},             {5, "", "TextGroup", true},
-      {105, pic, "TextGroup", true},       {999, pic, "TextGroup", true},
-      {-1, "", "TextGroup", true},         {8, pic + "," + pic + "," + pic, "ThreeGroup", true},
-      {108, "", nullptr, false},           {8, pic + "," + pic + "," + pic + "," + pic, nullptr, false},
+      {3, pic, "ImageGroup", true},  {104, pic, "ImageGroup", true},
+      {2, "\"\"", nullptr, false},   {2, "", nullptr, false},
+      {6, pic, "VideoGroup", true},  {109, "\"\"", nullptr, false},
+      {7, pic, "SmallGroup", true},  {107, "\"\"", "SmallGroup", true},
+      {7, "", nullptr, false},       {5, "", "TextGroup", true},
+      {105, pic, "TextGroup", true}, {999, pic, "TextGroup", true},
+      {-1, "", "TextGroup", true},   {8, pic + "," + pic + "," + pic, "ThreeGroup", true},
+      {108, "", nullptr, false},     {8, pic + "," + pic + "," + pic + "," + pic, nullptr, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::to_string(k.type) + " [" + k.urls + "]");
@@ -178,9 +182,9 @@ TEST_F(NativeAdViewTest, TextAndCloseAreaTapsCountAsClicksOnlyWhenTheRecordSaysS
     SCOPED_TRACE(flag);
     host().calls.clear();
     const std::string f = flag ? "true" : "false";
-    Deliver("callNaviteData",
-            Record(5, "", R"(,"config":{"isTextBtn":)" + f + R"(,"closeBgBtn":)" + f +
-                              R"(,"closeBtnWidth":120,"closeBtnHeight":120,"closePosX":0,"closePosY":0})"));
+    Deliver("callNaviteData", Record(5, "",
+                                     R"(,"config":{"isTextBtn":)" + f + R"(,"closeBgBtn":)" + f +
+                                         R"(,"closeBtnWidth":120,"closeBtnHeight":120,"closePosX":0,"closePosY":0})"));
     RunSeconds(0.5);
     EXPECT_TRUE(Tap("ADCanvasInfo.AdTextGroup"));
     EXPECT_TRUE(Tap("ADCanvasInfo.AdCloseBtn"));
@@ -202,8 +206,11 @@ TEST_F(NativeAdViewTest, AMegabyteTitleIsCutToWholeCharactersWithAnErrorLine) {
 }
 
 TEST_F(NativeAdViewTest, CloseAreaSizesAndOffsetsOutOfRangeAreKeptInsideTheView) {
-  Deliver("callNaviteData",
-          Record(5, "", R"(,"config":{"closeBtnWidth":-50,"closeBtnHeight":2000000000,"closePosX":-2147483648,"closePosY":99999})"));
+  Deliver(
+      "callNaviteData",
+      Record(
+          5, "",
+          R"(,"config":{"closeBtnWidth":-50,"closeBtnHeight":2000000000,"closePosX":-2147483648,"closePosY":99999})"));
   RectTransform* area = native_->AdCloseBtn->rectTransform();
   const Vec2 view = dynamic_cast<RectTransform*>(native_->NativeAd->transform())->rect().size();
   EXPECT_EQ(area->sizeDelta.x, 0);
@@ -256,7 +263,7 @@ TEST(IconPlacement, EveryCornerAndEdgeWithOffsetsAndScreenLimits) {
       {"left", "middle", 10, -7, {0, 0.5f}, {60, -7}},
       {"Right", "", 10, 20, {0.5f, 0.5f}, {10, 20}},  // only the exact words name an edge
       {"centre", "top", -30, 0, {0.5f, 1}, {-30, -30}},
-      {"left", "top", 100000, 100000, {0, 1}, {1870, -1050}},      // kept on screen
+      {"left", "top", 100000, 100000, {0, 1}, {1870, -1050}},  // kept on screen
       {"right", "bottom", 100000, -100000, {1, 0}, {-1870, -1050}},
   };
   for (const Case& k : cases) {
@@ -273,7 +280,8 @@ TEST(IconPlacement, EveryCornerAndEdgeWithOffsetsAndScreenLimits) {
 }
 
 TEST_F(NativeAdViewTest, IconAdsShowTheMiniIconOrTheSmallLayoutWhereTheRecordPlacesThem) {
-  const std::string place = R"(,"icon":{"type":2,"horizontal":"right","vertical":"bottom","horizontal_num":10,"vertical_num":20})";
+  const std::string place =
+      R"(,"icon":{"type":2,"horizontal":"right","vertical":"bottom","horizontal_num":10,"vertical_num":20})";
   // The mini icon takes the item's icon address, else the first picture.
   Deliver("callIconNaviteData", Record(2, "\"" + Url("big.png") + "\"", place));
   Settle();
@@ -290,8 +298,8 @@ TEST_F(NativeAdViewTest, IconAdsShowTheMiniIconOrTheSmallLayoutWhereTheRecordPla
   EXPECT_EQ(Reports("icon_reportAdClick"), std::vector<std::string>{"ad7"});
 
   // Any other type: the small native layout inside the icon view.
-  Deliver("callIconNaviteData", Record(7, "\"" + Url("icon.png") + "\"",
-                                       R"(,"icon":{"type":1,"horizontal":"left","vertical":"top"})"));
+  Deliver("callIconNaviteData",
+          Record(7, "\"" + Url("icon.png") + "\"", R"(,"icon":{"type":1,"horizontal":"left","vertical":"top"})"));
   Settle();
   EXPECT_FALSE(Active("AdIconCanvas/SafeArea/Mini"));
   EXPECT_TRUE(Active("AdIconCanvas/SafeArea/Native/SmallGroup"));

@@ -1,10 +1,11 @@
 // The native-ad record reader on hostile records: many keys, long lists,
 // deep nesting, long texts.
+#include "bridge/native_ad_data.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "bridge/native_ad_data.h"
 #include "engine/json_limits.h"
 
 namespace racer {
@@ -63,8 +64,9 @@ TEST(NativeAdRecords, DeepNestingIsRefusedAlsoUnderAKeyNobodyReads) {
 
 TEST(NativeAdRecords, AMegabyteTitleAndSkippedValuesOfEveryKind) {
   std::string title(1 << 20, 'x');
-  std::string text = R"({"skip":{"a":[true,false,null,1.5,-3,18446744073709551615,"s",{}],"b":{}},"adList":[{"title":")" +
-                     title + R"("}],"skip2":"}","code":200})";
+  std::string text =
+      R"({"skip":{"a":[true,false,null,1.5,-3,18446744073709551615,"s",{}],"b":{}},"adList":[{"title":")" + title +
+      R"("}],"skip2":"}","code":200})";
   auto d = ParseZantNaviteAdData(text);
   ASSERT_TRUE(d);
   EXPECT_EQ(d->adList[0].title.size(), title.size());
