@@ -140,8 +140,8 @@ Render3d::~Render3d() {
     for (auto& [k, m] : meshes_) m->Release();
     for (auto& [k, t] : textures_) t->Release();
     for (auto& [k, t] : targets_) t->Release();
-    for (auto* t : {msaa_.get(), resolve_.get()})
-      if (t) t->Release();
+    for (auto& t : msaa_) t->Release();
+    if (resolve_) resolve_->Release();
     glDeleteTextures(1, &white_);
     glDeleteVertexArrays(1, &emptyVao_);
     terrain_->Release();
@@ -159,7 +159,7 @@ void Render3d::Forget() {
   meshes_.clear();
   textures_.clear();
   targets_.clear();
-  msaa_.reset();
+  msaa_.clear();
   resolve_.reset();
   white_ = 0;
   emptyVao_ = 0;
@@ -428,10 +428,16 @@ Render3d::GpuTarget* Render3d::TargetFor(RenderTexture& rt) {
 }
 
 Render3d::GpuTarget* Render3d::MultisampleTarget(int width, int height, int samples) {
-  if (msaa_ && msaa_->width == width && msaa_->height == height && msaa_->samples == samples) return msaa_.get();
-  if (msaa_) msaa_->Release();
-  msaa_ = std::make_unique<GpuTarget>();
-  GpuTarget& g = *msaa_;
+  for (auto& t : msaa_)
+    if (t->width == width && t->height == height && t->samples == samples) return t.get();
+  // A few sizes live at once; the oldest goes when a new one would be the fifth.
+  constexpr size_t kKept = 4;
+  if (msaa_.size() >= kKept) {
+    msaa_.front()->Release();
+    msaa_.erase(msaa_.begin());
+  }
+  msaa_.push_back(std::make_unique<GpuTarget>());
+  GpuTarget& g = *msaa_.back();
   g.width = width;
   g.height = height;
   g.samples = samples;
@@ -452,6 +458,8 @@ Render3d::GpuTarget* Render3d::MultisampleTarget(int width, int height, int samp
     LogOnce("msaa" + std::to_string(samples), "anti-aliasing with " + std::to_string(samples) +
                                                   " samples is not available here; drawing without");
     maxSamples_ = 0;
+    g.Release();
+    msaa_.pop_back();
     return nullptr;
   }
   return &g;

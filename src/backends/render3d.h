@@ -84,7 +84,10 @@ class Render3d : public RenderBackend {
   std::unordered_map<uint64_t, std::unique_ptr<GpuMesh>> meshes_;
   std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> textures_;
   std::unordered_map<const RenderTexture*, std::unique_ptr<GpuTarget>> targets_;
-  std::unique_ptr<GpuTarget> msaa_, resolve_;
+  // One multisampled buffer per size in use (the screen, mirrors' textures),
+  // so cameras of different sizes in one frame do not remake them.
+  std::vector<std::unique_ptr<GpuTarget>> msaa_;
+  std::unique_ptr<GpuTarget> resolve_;
   MaterialPtr gradientSky_;
   std::unique_ptr<TerrainGl> terrain_;
   uint64_t passSerial_ = 0;

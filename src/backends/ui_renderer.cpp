@@ -375,6 +375,18 @@ void UiRenderer::DrawGuiItems(Engine& engine, UiBatch& batch) {
     Rect r{item.rect.x, sh - item.rect.y - item.rect.height, item.rect.width, item.rect.height};
     TextDraw label;
     label.text = item.label;
+    if (item.button && item.image) {
+      // A picture button: the picture, brighter under the pointer.
+      if (const Placement* place = Place(item.image, batch)) {
+        batch.SetState(place->batch, {});
+        const float tw = static_cast<float>(item.image->width), th = static_cast<float>(item.image->height);
+        Vec2 a{place->ox * place->sx, place->oy * place->sy};
+        Vec2 b{(tw + place->ox) * place->sx, (th + place->oy) * place->sy};
+        AddRectQuad(batch, identity, r, UvRect{a.x, a.y, b.x, b.y},
+                    PackColor(item.hot ? Color::White() : Color(0.85f, 0.85f, 0.85f, 1)));
+        continue;
+      }
+    }
     if (item.button) {
       batch.SetState({0, nullptr}, {});
       Color bg = item.hot ? Color(0.45f, 0.45f, 0.5f, 0.9f) : Color(0.2f, 0.2f, 0.24f, 0.85f);

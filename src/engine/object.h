@@ -4,6 +4,7 @@
 // file. The same table binds templates to fields, lets the automation
 // interface address "Class.field", and dumps state for debugging.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,7 +46,7 @@ struct Life {
 
 class Object {
  public:
-  Object() : life_(std::make_shared<Life>()) {}
+  Object() : life_(std::make_shared<Life>()), id_(NextInstanceId()) {}
   virtual ~Object() { life_->alive = false; }
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
@@ -54,13 +55,20 @@ class Object {
   virtual const ClassInfo& GetClass() const { return StaticClass(); }
   bool IsAlive() const { return life_->alive; }
   const std::shared_ptr<Life>& life() const { return life_; }
+  // Unique within the process, for names of objects made on another's behalf.
+  int GetInstanceID() const { return id_; }
 
  protected:
   // Destroyed objects read as null to every Ref even before their memory goes.
   void MarkDead() { life_->alive = false; }
 
  private:
+  static int NextInstanceId() {
+    static std::atomic<int> next{0};
+    return ++next;
+  }
   std::shared_ptr<Life> life_;
+  int id_;
 };
 
 // A weak handle: equal to null once its target is destroyed. Dereferencing a

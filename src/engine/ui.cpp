@@ -553,10 +553,16 @@ void Gui::BeginFrame(Vec2 pointerTopLeft, bool pointerDown, bool clicked) {
 
 bool Gui::Button(Rect r, const std::string& label) {
   bool hot = r.Contains(pointer_);
-  items_.push_back({r, label, true, hot});
+  items_.push_back({r, label, true, hot, nullptr});
   return hot && clicked_;
 }
 
-void Gui::Label(Rect r, const std::string& label) { items_.push_back({r, label, false, false}); }
+bool Gui::Button(Rect r, TexturePtr image, const std::string& label) {
+  bool hot = r.Contains(pointer_);
+  items_.push_back({r, image ? "" : label, true, hot, std::move(image)});
+  return hot && clicked_;
+}
+
+void Gui::Label(Rect r, const std::string& label) { items_.push_back({r, label, false, false, nullptr}); }
 
 }  // namespace racer

@@ -307,9 +307,11 @@ class Gui {
  public:
   // Coordinates in screen pixels, origin top left as immediate-mode UIs use.
   bool Button(Rect r, const std::string& label);
+  // A button showing a picture (the label when there is none).
+  bool Button(Rect r, TexturePtr image, const std::string& label = "");
   void Label(Rect r, const std::string& label);
   // What OnGUI drew this frame, for the renderer.
-  struct Item { Rect rect; std::string label; bool button; bool hot; };
+  struct Item { Rect rect; std::string label; bool button; bool hot; TexturePtr image; };
   const std::vector<Item>& items() const { return items_; }
   void BeginFrame(Vec2 pointerTopLeft, bool pointerDown, bool clicked);
 

@@ -1,9 +1,13 @@
 #include "garage/car_builder.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/animation/animator.h"
 #include "engine/engine.h"
+#include "engine/fieldio.h"
 #include "engine/particles/particle_system.h"
 #include "engine/text/text_mesh.h"
+#include "garage/car_geometry.h"
 #include "garage/car_meshes.h"
 #include "garage/car_shaders.h"
 #include "garage/init_car.h"
@@ -159,6 +163,46 @@ std::string Title(const std::string& group) {
   return t;
 }
 
+// Mirror glass: the two side mirrors' faces and the rear-view mirror under
+// the roof, each a flat pane whose up direction looks backwards. Each has its
+// own material, since each shows its own reflection ("_Ref"), and a CarMirror
+// (an effect the garage reaches by its class name) that renders it, sized by
+// the quality level.
+void AddMirrors(Engine& engine, const CarDesign& design, Transform* parent, const MaterialPtr& trim) {
+  const CarShape& s = design.shape;
+  const CarCabin& c = s.cabin;
+  FacetBuilder pane(1);
+  pane.Quad(0, {-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, {0, 1, 0});
+  const MeshPtr glass = pane.Finish("Cars/" + design.name + "/MirrorGlass");
+  GameObject* mirrors = Piece(engine, "Mirrors", parent, nullptr, {});
+  struct M {
+    const char* name;
+    Vec3 at, size;  // size: width, -, height
+    float yaw;
+  };
+  // The side mirrors' housings are part of the body (car_body.cpp).
+  const float sideZ = c.zFront - 0.2f - 0.08f - 0.004f, sideY = c.yBase + 0.09f;
+  const M panes[] = {{"MirrorL", {-(s.halfWidth + 0.07f), sideY, sideZ}, {0.1f, 1, 0.07f}, 8},
+                     {"MirrorR", {s.halfWidth + 0.07f, sideY, sideZ}, {0.1f, 1, 0.07f}, -8},
+                     {"MirrorRear", {0, c.yRoof - 0.1f, c.zRoofFront - 0.1f}, {0.24f, 1, 0.06f}, 0}};
+  for (const M& m : panes) {
+    MaterialPtr mat = Material::Create("Racer/Mirror", design.name + " " + m.name);
+    GameObject* g = Piece(engine, m.name, mirrors->transform(), glass, {mat});
+    g->transform()->SetLocalPosition(m.at);
+    g->transform()->SetLocalEulerAngles({-90, m.yaw, 0});
+    g->transform()->SetLocalScale(m.size);
+    if (const ClassInfo* cls = ClassInfo::Find("CarMirror")) {
+      Component* mirror = g->AddComponent(*cls);
+      std::string error;
+      if (const FieldInfo* f = cls->FindField("m_FollowQuality")) WriteField(mirror, *f, true, {}, error);
+    }
+  }
+  // The rear-view mirror hangs from the roof in a dark frame.
+  GameObject* frame = Piece(engine, "MirrorRearFrame", mirrors->transform(), Mesh::Find("Cube"), {trim});
+  frame->transform()->SetLocalPosition({0, c.yRoof - 0.1f, c.zRoofFront - 0.1f + 0.015f});
+  frame->transform()->SetLocalScale({0.26f, 0.075f, 0.025f});
+}
+
 }  // namespace
 
 BuiltCar BuildCar(Engine& engine, const CarDesign& design, Transform* parent) {
@@ -194,6 +238,8 @@ BuiltCar BuildCar(Engine& engine, const CarDesign& design, Transform* parent) {
   auto* pulse = neon->AddComponent<Animator>();
   pulse->runtimeAnimatorController = NeonController();
   rig->NeonAni = pulse;
+
+  AddMirrors(engine, design, t, m.trim);
 
   // Reversing lamps, off until a drive turns them on.
   GameObject* reverse = Piece(engine, "ReverseLamps", t, nullptr, {});

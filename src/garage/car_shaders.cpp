@@ -97,6 +97,22 @@ void main() {
 }
 )";
 
+// A mirror's glass: the reflection its CarMirror renders into "_Ref", read
+// at the fragment's place on the screen (the reflection camera shares the
+// viewing camera's projection), a little darker and tinted as real mirror
+// glass is. Until the first reflection "_Ref" is white.
+const char* const kMirror = R"(
+uniform sampler2D _Ref;
+uniform vec4 _Color;
+void main() {
+  vec4 clip = uViewProj * vec4(vWorldPos, 1.0);
+  vec2 uv = clip.xy / clip.w * 0.5 + 0.5;
+  vec3 c = texture(_Ref, uv).rgb * _Color.rgb;
+  c += uLightColor * Specular(FaceNormal(), ViewDir(), 0.98) * 0.5;
+  fragColor = vec4(c, 1.0);
+}
+)";
+
 void RegisterIfNew(Shader s) {
   if (!Shader::Find(s.name)) Shader::Register(std::move(s));
 }
@@ -125,6 +141,13 @@ void RegisterCarShaders(Engine&) {
   s.blend = BlendMode::Alpha;
   s.zWrite = false;
   s.fragmentSource = kGlass;
+  RegisterIfNew(s);
+
+  s = {};
+  s.name = "Racer/Mirror";
+  s.properties = {TextureProperty("_Ref"), ColorProperty("_Color", Color(0.86f, 0.9f, 0.94f, 1))};
+  s.subShaders = {opaque};
+  s.fragmentSource = kMirror;
   RegisterIfNew(s);
 
   s = {};

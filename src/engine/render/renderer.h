@@ -33,6 +33,10 @@ class Renderer : public Component {
   void SetPropertyBlock(const MaterialPropertyBlock& b) { block_ = b; }
   void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
   const MaterialPropertyBlock& propertyBlock() const { return block_; }
+  // Where its baked light lies: an atlas (-1: none) and the part of it
+  // (scale x, y, offset x, y).
+  int lightmapIndex = -1;
+  Vec4 lightmapScaleOffset{1, 1, 0, 0};
 
   virtual const Mesh* mesh() const { return nullptr; }
   virtual MeshPtr meshShared() const { return nullptr; }
