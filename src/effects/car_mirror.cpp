@@ -37,9 +37,9 @@ struct InsideGuard {
 }  // namespace
 
 int MirrorTextureSize(int qualityLevel) {
-  // Quality levels 0..5; the lowest keep the reflection blurry but cheap.
-  static constexpr int kSizes[] = {64, 128, 128, 256, 256, 512};
-  return kSizes[std::clamp(qualityLevel, 0, 5)];
+  const auto& levels = QualitySettings::levels();
+  const int last = static_cast<int>(levels.size()) - 1;
+  return std::max(16, levels[std::clamp(qualityLevel, 0, last)].reflectionSize);
 }
 
 // ---- the reflection pass -------------------------------------------------------------------

@@ -71,8 +71,8 @@ class CarMirror : public RenderObjectHook {
   static bool s_InsideRendering;
 };
 
-// The reflection texture's edge at a quality level: small where the frame
-// is cheap, sharp where it can afford it.
+// The reflection texture's edge at a quality level (its reflection size):
+// small where the frame is cheap, sharp where it can afford it.
 int MirrorTextureSize(int qualityLevel);
 
 }  // namespace racer

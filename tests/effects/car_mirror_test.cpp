@@ -351,7 +351,8 @@ TEST(CarMirrorQuality, TextureSizeGrowsWithTheLevelAndClampsOutOfRange) {
   EXPECT_EQ(MirrorTextureSize(-3), MirrorTextureSize(0));
   EXPECT_EQ(MirrorTextureSize(99), MirrorTextureSize(5));
   for (int l = 1; l <= 5; ++l) EXPECT_GE(MirrorTextureSize(l), MirrorTextureSize(l - 1));
-  EXPECT_EQ(MirrorTextureSize(3), 256);
+  EXPECT_EQ(MirrorTextureSize(3), QualitySettings::levels()[3].reflectionSize);
+  EXPECT_LT(MirrorTextureSize(0), MirrorTextureSize(5));
 }
 
 }  // namespace
