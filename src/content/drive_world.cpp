@@ -214,11 +214,14 @@ class Builder {
       if (n == "FuelStation") {
         FuelStation(a);
       } else if (n == "Windmill") {
-        GameObject* tower = Block("Tower", m, off, {4, 14, 4}, 0xF2E6D0);
-        Transform* hub = Shape("Cube", "Hub", tower->transform(), {0, 0.45f, 0.6f}, {0.3f, 0.05f, 0.3f},
-                               Paint(0x555555))->transform();
+        Block("Tower", m, off, {4, 14, 4}, 0xF2E6D0);
+        // The sails turn on an unscaled rotor in front of the tower's top
+        // (the drive's effects animate it).
+        Transform* rotor = engine_.CreateObject("Rotor", false, m)->transform();
+        rotor->SetLocalPosition({off.x, 13.3f, off.y + 2.4f});
+        Shape("Cube", "Hub", rotor, {0, 0, 0}, {1.2f, 1.2f, 0.8f}, Paint(0x555555));
         for (int i = 0; i < 4; ++i)
-          Shape("Cube", "Blade", hub, {0, 0, 0.5f}, {0.6f, 14, 0.2f}, Paint(0xFFFFFF), 0, {0, 0, i * 45.0f});
+          Shape("Cube", "Blade", rotor, {0, 0, 0.3f}, {1.2f, 12, 0.15f}, Paint(0xFFFFFF), 0, {0, 0, i * 45.0f});
       } else if (n == "WaterTower") {
         for (Vec2 leg : {Vec2{-2, -2}, Vec2{2, -2}, Vec2{-2, 2}, Vec2{2, 2}}) Block("Leg", m, off + leg, {0.5f, 10, 0.5f}, 0x8C96A8);
         Shape("Cylinder", "Tank", m, {off.x, 12, off.y}, {6, 2.5f, 6}, Paint(0x6FA8FF, 0.5f));

@@ -4,6 +4,7 @@
 // script GameScene (which opens the in-game panel), the drive controller
 // Game wired to the panel's buttons, and the level's goal. BuildDriveScene
 // puts the same parts around another world (the terrain drive's).
+#include "content/drive_effects.h"
 #include "content/drive_world.h"
 #include "content/scenes.h"
 #include "driving/anim.h"
@@ -182,6 +183,10 @@ DriveScene BuildDriveScene(Engine& engine, const DriveWorld& world, bool levelGo
   return scene;
 }
 
-void BuildGameScene(Engine& engine) { BuildDriveScene(engine, BuildDriveWorld(engine), true); }
+void BuildGameScene(Engine& engine) {
+  DriveWorld world = BuildDriveWorld(engine);
+  AddDriveEffects(engine, world);
+  BuildDriveScene(engine, world, true);
+}
 
 }  // namespace racer

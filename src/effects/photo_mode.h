@@ -28,6 +28,7 @@ class PhotoMode : public Component {
   bool filmLook = false;  // the old-film look, kept between visits
 
   void Awake() override;
+  void Start() override { ShowLabels(); }  // the labels the scene gave after Awake
   void Update() override;
   void OnDisable() override;
 

@@ -9,6 +9,7 @@
 
 #include "driving/car_controller.h"
 #include "driving/game.h"
+#include "effects/photo_mode.h"
 #include "engine/log.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs.h"
@@ -244,7 +245,9 @@ void RandomPlay::CheckAfterStep(const std::string& at) {
     ASSERT_TRUE(it != saved.end() && it->second == cached->second) << at << ": " << key << " not saved";
   }
   auto panels = OpenPanels();
-  if (engine().time().timeScale != 1) {
+  // Photo mode pauses with the interface hidden; its own button leads back.
+  auto* photo = engine().FindObjectOfType<PhotoMode>();
+  if (engine().time().timeScale != 1 && !(photo && photo->active())) {
     ASSERT_FALSE(panels.empty()) << at << ": time scale " << engine().time().timeScale << " with no panel open";
   }
   // Some open panel always offers a button (the top one of a stack, or the
