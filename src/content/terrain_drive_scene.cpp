@@ -5,6 +5,7 @@
 #include "content/scenes.h"
 #include "content/terrain_arrival.h"
 #include "content/terrain_world.h"
+#include "driving/car_recovery.h"
 #include "driving/follow_camera.h"
 #include "driving/game.h"
 #include "engine/engine.h"
@@ -23,6 +24,10 @@ void BuildTerrainDriveScene(Engine& engine) {
   QualitySettings::SetQualityLevel(engine.prefs().GetInt("appseting_QualityLevel", QualitySettings::GetQualityLevel()));
   TerrainWorld world = BuildTerrainWorld(engine);
   DriveScene scene = BuildDriveScene(engine, world.drive, false);
+  // The island lies from the origin to its size along x and z; a car off
+  // its edges falls into the sea and is caught by its fall height.
+  for (CarRecovery* r : engine.FindObjectsOfType<CarRecovery>(true))
+    r->worldHalfSize = world.drive.halfSize * 2 + 100;
   auto* arrival = engine.CreateObject("TerrainArrival")->AddComponent<TerrainArrival>();
   arrival->generator = world.generator;
   arrival->game = scene.game;
