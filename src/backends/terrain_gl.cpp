@@ -175,6 +175,7 @@ void TerrainGl::Release() {
 
 void TerrainGl::Forget() {
   states_.clear();
+  flatMaps_.clear();
   lods_.clear();
   programs_.reset();
   grassMesh_[0] = grassMesh_[1] = grassMesh_[2] = 0;
@@ -277,6 +278,19 @@ bool TerrainGl::Ready() {
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   return true;
+}
+
+bool TerrainGl::IsFlatNormalMap(const TexturePtr& t) {
+  FlatMap& m = flatMaps_[t.get()];
+  if (m.texture.lock() == t && m.version == t->version) return m.flat;
+  m.texture = t;
+  m.version = t->version;
+  bool flat = true;
+  // A map that points every normal straight out (128, 128, 255) bends
+  // nothing: it is not read at all.
+  for (size_t i = 0; i + 3 < t->rgba.size() && flat; i += 4)
+    flat = std::abs(t->rgba[i] - 128) <= 1 && std::abs(t->rgba[i + 1] - 128) <= 1;
+  return m.flat = flat;
 }
 
 // ---- per-terrain data ----------------------------------------------------------------------------
@@ -557,6 +571,8 @@ TerrainGl::Stats TerrainGl::Draw(const CameraPass& pass) {
       ++it;
     }
   }
+  for (auto it = flatMaps_.begin(); it != flatMaps_.end();)
+    it = it->second.texture.expired() ? flatMaps_.erase(it) : std::next(it);
   glBindVertexArray(0);
   glUseProgram(0);
   glActiveTexture(GL_TEXTURE0);
@@ -578,6 +594,7 @@ void TerrainGl::DrawGround(State& s, Terrain& t, const CameraPass& pass, Stats& 
   float tiles[kTerrainMaxLayers * 4] = {}, colors[kTerrainMaxLayers * 4] = {};
   // Every texture is made ready first: an upload binds unit 0.
   GLuint layerTex[kTerrainMaxLayers], bumpTex[kTerrainMaxLayers];
+  float bumpOn[kTerrainMaxLayers];
   for (int i = 0; i < kTerrainMaxLayers; ++i) {
     const TerrainLayer* layer = i < s.layers ? &d.terrainLayers[static_cast<size_t>(i)] : nullptr;
     Vec2 tile = layer ? layer->tileSize : Vec2{15, 15};
@@ -590,7 +607,9 @@ void TerrainGl::DrawGround(State& s, Terrain& t, const CameraPass& pass, Stats& 
     colors[i * 4 + 3] = c.a;
     layerTex[i] = owner_.TextureId(layer ? layer->diffuseTexture : nullptr);
     const ShaderValue* bump = Shader::globals().Get("_Bump" + std::to_string(i));
-    bumpTex[i] = bump && bump->texture ? owner_.TextureId(bump->texture) : programs_->flatNormal;
+    const bool bends = bump && bump->texture && !IsFlatNormalMap(bump->texture);
+    bumpOn[i] = bends ? 1.0f : 0.0f;
+    bumpTex[i] = bends ? owner_.TextureId(bump->texture) : programs_->flatNormal;
   }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, s.heights);
@@ -606,6 +625,8 @@ void TerrainGl::DrawGround(State& s, Terrain& t, const CameraPass& pass, Stats& 
   }
   glUniform4fv(Loc(p, "uTile"), kTerrainMaxLayers, tiles);
   glUniform4fv(Loc(p, "uLayerColor"), kTerrainMaxLayers, colors);
+  glUniform1fv(Loc(p, "uBumpOn"), kTerrainMaxLayers, bumpOn);
+  glUniform1i(Loc(p, "uTextured"), CurrentTerrainDetail().layerTextures ? 1 : 0);
 
   const Frustum frustum(pass.projection * pass.view);
   const float cellX = d.size.x / static_cast<float>(std::max(1, s.res - 1));

@@ -28,6 +28,7 @@ struct CameraPass;
 class Render3d;
 class Terrain;
 class TerrainData;
+struct Texture;
 
 class TerrainGl {
  public:
@@ -65,6 +66,7 @@ class TerrainGl {
   void DrawGround(State& s, Terrain& t, const CameraPass& pass, Stats& stats);
   void DrawTrees(State& s, Terrain& t, const CameraPass& pass, Stats& stats);
   void DrawGrass(State& s, Terrain& t, const CameraPass& pass, Stats& stats);
+  bool IsFlatNormalMap(const std::shared_ptr<Texture>& t);
 
   Render3d& owner_;
   bool es_ = false;
@@ -72,6 +74,12 @@ class TerrainGl {
   std::vector<std::unique_ptr<Lod>> lods_;
   unsigned grassMesh_[3] = {0, 0, 0};  // vbo, ibo, (unused)
   std::unordered_map<const Terrain*, std::unique_ptr<State>> states_;
+  struct FlatMap {
+    std::weak_ptr<Texture> texture;
+    uint32_t version = 0;
+    bool flat = false;
+  };
+  std::unordered_map<const Texture*, FlatMap> flatMaps_;
   uint64_t frame_ = 0;
 };
 

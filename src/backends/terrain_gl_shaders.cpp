@@ -40,6 +40,8 @@ std::string TerrainGroundFragment() {
 uniform sampler2D uWeights0;
 uniform sampler2D uWeights1;
 uniform int uLayerCount;
+uniform int uTextured;      // 0: the layers' tints only
+uniform float uBumpOn[8];   // 1 where a layer's normal map bends anything
 uniform float uAlphaRes;
 uniform vec3 uOrigin;
 uniform vec3 uBaseColor;
@@ -61,11 +63,19 @@ void main() {
 )";
   for (int i = 0; i < kTerrainMaxLayers; ++i) {
     std::string n = std::to_string(i);
-    s += "  if (uLayerCount > " + n + " && w[" + n + "] > 0.002) {\n"
-         "    vec2 t = pos / uTile[" + n + "].xy;\n"
-         "    albedo += w[" + n + "] * texture(uLayer" + n + ", t).rgb * uLayerColor[" + n + "].rgb;\n"
-         "    vec2 b = texture(uBump" + n + ", t).rg * 2.0 - 1.0;\n"
-         "    bend += w[" + n + "] * vec3(b.x, 0.0, b.y);\n"
+    // The uniform tests skip whole fetches: a rasteriser without a GPU
+    // pays for every texture read of every pixel.
+    s += "  if (uLayerCount > " + n + ") {\n"
+         "    vec3 tint = uLayerColor[" + n + "].rgb;\n"
+         "    if (uTextured != 0) {\n"
+         "      vec2 t = pos / uTile[" + n + "].xy;\n"
+         "      tint *= texture(uLayer" + n + ", t).rgb;\n"
+         "      if (uBumpOn[" + n + "] > 0.5) {\n"
+         "        vec2 b = texture(uBump" + n + ", t).rg * 2.0 - 1.0;\n"
+         "        bend += w[" + n + "] * vec3(b.x, 0.0, b.y);\n"
+         "      }\n"
+         "    }\n"
+         "    albedo += w[" + n + "] * tint;\n"
          "    total += w[" + n + "];\n  }\n";
   }
   s += R"(

@@ -11,6 +11,7 @@ struct TerrainDetail {
   float treeDensity = 1;          // share of the tree instances drawn
   float grassDistanceScale = 1;   // times Terrain::detailObjectDistance
   float grassPerDensity = 0.3f;   // tufts per unit of a detail cell's density
+  bool layerTextures = true;      // false: the ground shows its layers' tints only
 };
 
 // The level's detail (clamped to the six levels).
