@@ -245,7 +245,8 @@ bool TerrainGl::Ready() {
     for (size_t k = 0; k < ring.size(); ++k) {
       uint32_t a = ring[k], b = ring[(k + 1) % ring.size()];
       uint32_t as = base + static_cast<uint32_t>(k), bs = base + static_cast<uint32_t>((k + 1) % ring.size());
-      idx.insert(idx.end(), {a, as, bs, a, bs, b});
+      // Facing out of the chunk, where a gap would be seen from.
+      idx.insert(idx.end(), {a, bs, as, a, b, bs});
     }
     auto lod = std::make_unique<Lod>();
     glGenVertexArrays(1, &lod->vao);
@@ -553,11 +554,14 @@ TerrainGl::Stats TerrainGl::Draw(const CameraPass& pass) {
     s.lastFrame = frame_;
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    // Skirts and the mirror's turned-round view: both faces.
-    glDisable(GL_CULL_FACE);
+    // Ground and trees show their outsides only (the pass has set which
+    // winding is outside, turned round for a mirror); tufts both sides.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     DrawGround(s, *t, pass, stats);
     if (t->drawTreesAndFoliage) {
       DrawTrees(s, *t, pass, stats);
+      glDisable(GL_CULL_FACE);
       DrawGrass(s, *t, pass, stats);
     }
   }
@@ -633,6 +637,12 @@ void TerrainGl::DrawGround(State& s, Terrain& t, const CameraPass& pass, Stats& 
   const float cellZ = d.size.z / static_cast<float>(std::max(1, s.res - 1));
   const float lodDistance = CurrentTerrainDetail().lodDistance;
   const GLint chunkLoc = Loc(p, "uChunk"), skirtLoc = Loc(p, "uSkirt");
+  // Nearest first, so that the depth test spares the hidden ground its shading.
+  struct Visible {
+    float distance;
+    int cx, cz;
+  };
+  std::vector<Visible> visible;
   for (int cz = 0; cz < s.chunks; ++cz)
     for (int cx = 0; cx < s.chunks; ++cx) {
       Vec2 range = s.chunkHeights[static_cast<size_t>(cz) * s.chunks + cx];
@@ -643,19 +653,23 @@ void TerrainGl::DrawGround(State& s, Terrain& t, const CameraPass& pass, Stats& 
       if (!frustum.Touches(Bounds::FromMinMax(lo, hi))) continue;
       Vec3 c = pass.cameraPosition;
       Vec3 nearest{std::clamp(c.x, lo.x, hi.x), std::clamp(c.y, range.x + origin.y, range.y + origin.y), std::clamp(c.z, lo.z, hi.z)};
-      float dist = (nearest - c).Length();
-      int level = 0;
-      while (level + 1 < kLodCount && dist > lodDistance * static_cast<float>(1 << level)) ++level;
-      const int step = 1 << level;
-      glUniform2i(chunkLoc, cx * kChunkCells, cz * kChunkCells);
-      // Deep enough to fill the gap to a coarser neighbour's edge.
-      glUniform1f(skirtLoc, 1.0f + std::max(cellX, cellZ) * static_cast<float>(step) * 2.0f);
-      glBindVertexArray(lods_[static_cast<size_t>(level)]->vao);
-      glDrawElements(GL_TRIANGLES, lods_[static_cast<size_t>(level)]->indexCount, GL_UNSIGNED_INT, nullptr);
-      ++stats.drawCalls;
-      ++stats.chunks;
-      stats.triangles += lods_[static_cast<size_t>(level)]->indexCount / 3;
+      visible.push_back({(nearest - c).Length(), cx, cz});
     }
+  std::sort(visible.begin(), visible.end(), [](const Visible& a, const Visible& b) { return a.distance < b.distance; });
+  for (const Visible& v : visible) {
+    int level = 0;
+    while (level + 1 < kLodCount && v.distance > lodDistance * static_cast<float>(1 << level)) ++level;
+    const int step = 1 << level;
+    glUniform2i(chunkLoc, v.cx * kChunkCells, v.cz * kChunkCells);
+    // Deep enough to fill the gap to a coarser neighbour's edge.
+    glUniform1f(skirtLoc, 1.0f + std::max(cellX, cellZ) * static_cast<float>(step) * 2.0f);
+    const Lod& lod = *lods_[static_cast<size_t>(level)];
+    glBindVertexArray(lod.vao);
+    glDrawElements(GL_TRIANGLES, lod.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    ++stats.chunks;
+    stats.triangles += lod.indexCount / 3;
+  }
 }
 
 void TerrainGl::DrawTrees(State& s, Terrain& t, const CameraPass& pass, Stats& stats) {
