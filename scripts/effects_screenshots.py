@@ -50,10 +50,10 @@ class Driver:
         self.send({"cmd": "step", "frames": 1})
 
     def axes_for_a_frame(self, **axes):
+        # Each axis command runs one frame with the value set: one frame per
+        # axis, then one with it back at 0.
         for name, value in axes.items():
             self.send({"cmd": "axis", "name": name.replace("_", " "), "value": value})
-        self.send({"cmd": "step", "frames": 1})
-        for name in axes:
             self.send({"cmd": "axis", "name": name.replace("_", " "), "value": 0})
 
 
@@ -122,13 +122,15 @@ def main():
         left = d.node(car + "MirrorL")["worldPosition"]
         right = d.node(car + "MirrorR")["worldPosition"]
         side = norm(sub(right, left))                 # the car's right
-        fwd = norm([side[2], 0.0, -side[0]])          # right x up, left-handed
-        spot = add(add(add(left, fwd, -0.9), side, -0.28), [0, 1, 0], 0.1)
+        fwd = norm([-side[2], 0.0, side[0]])          # right x up
+        spot = add(add(add(left, fwd, -0.42), side, -0.1), [0, 1, 0], 0.05)
         cam = d.node("/PhotoCamera")["worldPosition"]
         aim(d, cam, spot)
+        print("effects_screenshots: aimed %s at %s: %s" % (cam, spot, d.node("/PhotoCamera")["rotation"]))
         dist = math.sqrt(sum(x * x for x in sub(spot, cam)))
         d.axes_for_a_frame(Vertical=dist / 0.4)
         here = d.node("/PhotoCamera")["worldPosition"]
+        print("effects_screenshots: flew %.2f m to %s" % (dist, here))
         aim(d, here, left)
         d.send({"cmd": "wait", "seconds": 0.3})
         d.shot(out + "-mirror.png")
