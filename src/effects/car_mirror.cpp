@@ -51,8 +51,15 @@ void CarMirror::OnWillRenderObject() {
   if (!enabled() || !rend || !rend->sharedMaterial() || !rend->enabled()) return;
   Camera* cam = Camera::current();
   if (!cam || s_InsideRendering) return;
+  // The game's cars at the low levels: each mirror refreshes every third
+  // frame (mirrors take turns) and sees only as far as the level draws.
+  const int level = QualitySettings::GetQualityLevel();
+  const bool cheap = m_FollowQuality && level <= 1;
+  if (cheap && m_ReflectionTexture && m_OldReflectionTextureSize == MirrorTextureSize(level) &&
+      (Engine::Get().time().frameCount + static_cast<uint64_t>(GetInstanceID())) % 3 != 0)
+    return;
   InsideGuard inside(s_InsideRendering);
-  if (m_FollowQuality) m_TextureSize = MirrorTextureSize(QualitySettings::GetQualityLevel());
+  if (m_FollowQuality) m_TextureSize = MirrorTextureSize(level);
 
   // 2.
   Camera* reflectionCamera = CreateMirrorObjects(cam);
@@ -93,7 +100,13 @@ void CarMirror::OnWillRenderObject() {
   // 9.-10. Clip the reflected view at the mirror plane. A plane the camera
   // stands in makes no oblique near plane; the plain projection then serves.
   const Vec4 clipPlane = CameraSpacePlane(view, pos, normal, 1.0f, m_ClipPlaneOffset);
-  const Mat4 plainProjection = cam->projectionMatrix();
+  Mat4 plainProjection = cam->projectionMatrix();
+  if (cheap && !cam->orthographic) {
+    const float far = std::min(cam->farClipPlane, QualitySettings::current().drawDistance);
+    reflectionCamera->farClipPlane = far;
+    plainProjection = Mat4::Perspective(std::clamp(cam->fieldOfView, 1e-3f, 179.0f), cam->aspect(),
+                                        std::max(cam->nearClipPlane, 1e-4f), std::max(far, cam->nearClipPlane + 1e-3f));
+  }
   Mat4 projection = CalculateObliqueMatrix(plainProjection, clipPlane);
   if (!Finite(projection)) projection = plainProjection;
   if (!Finite(view) || !Finite(projection)) {

@@ -306,6 +306,27 @@ TEST_F(CarMirrorTest, ReflectionCamerasFollowTheViewingCamerasAndGoWithTheMirror
   EXPECT_EQ(backend_.draws.size(), 3u);
 }
 
+TEST_F(CarMirrorTest, GameMirrorsAtTheLowLevelsTakeTurnsAndSeeOnlyAsFarAsTheLevelDraws) {
+  MakeCamera("Viewer", {0, 1, -5});
+  CarMirror* mirror = Mirror("Mirror", {0, 1, 0}, {-90, 0, 0});
+  mirror->m_FollowQuality = true;
+  QualitySettings::SetQualityLevel(0);
+  for (int i = 0; i < 9; ++i) {
+    Graphics::RenderFrame(engine());
+    RunFrames(1);
+  }
+  EXPECT_EQ(mirror->reflectionTexture()->width(), MirrorTextureSize(0));
+  // The first pass, then one frame in three.
+  const int drawn = DrawsInto(mirror->reflectionTexture().get());
+  EXPECT_GE(drawn, 3);
+  EXPECT_LE(drawn, 4);
+  for (const auto& d : backend_.draws) EXPECT_TRUE(Finite(d.projection));
+  QualitySettings::SetQualityLevel(4);
+  backend_.draws.clear();
+  for (int i = 0; i < 3; ++i) Graphics::RenderFrame(engine());
+  EXPECT_EQ(DrawsInto(mirror->reflectionTexture().get()), 3) << "every frame above the low levels";
+}
+
 TEST_F(CarMirrorTest, NothingHappensWithoutAMaterialOrAnEnabledRenderer) {
   MakeCamera("Viewer", {0, 1, -5});
   CarMirror* noMaterial = Mirror("Bare", {0, 1, 0}, {-90, 0, 0});
