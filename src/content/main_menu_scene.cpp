@@ -1,5 +1,5 @@
 // "MainMenu" (build index 1): the menu and the garage. Behind the panels the
-// garage's cars stand on the showroom's turntable; the scene script
+// garage's cars stand on the showroom's turntable, the driver beside it; the scene script
 // `MenuScene` is their catalogue and opens the main panel; the operations
 // handler lets the host start a lucky-bag event.
 #include "content/scenes.h"
@@ -9,13 +9,19 @@
 #include "engine/engine.h"
 #include "garage/car_builder.h"
 #include "garage/menu_scene.h"
+#include "progress/driver_figure.h"
 #include "progress/zant_operate_function.h"
 
 namespace racer {
 
 void BuildMainMenuScene(Engine& engine) {
   std::vector<BuiltCar> cars;
-  AddShowroomBackdrop(engine, &cars);
+  GameObject* backdrop = AddShowroomBackdrop(engine, &cars);
+  // The driver stands beside the turntable, turned towards the camera,
+  // wearing what the shops say is in use.
+  GameObject* driver = BuildDriverFigure(engine, "Driver", backdrop->transform());
+  driver->transform()->SetLocalPosition({-0.7f, 0, 2.6f});
+  driver->transform()->SetLocalEulerAngles({0, 48, 0});
   auto* menu = engine.CreateObject("MenuScene")->AddComponent<MenuScene>();
   menu->Cars = CarListOf(cars);
   // The menu opens on the car in use (the stored current car).

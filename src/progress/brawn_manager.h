@@ -56,6 +56,9 @@ class BrawnManager : public Object {
   Signal<> coinsChanged;
   Signal<> brawnsChanged;
   Signal<> levelsChanged;
+  // Announced after a shop item is bought, unlocked or put in use (any
+  // line): the driver's figure and the shops' previews dress from it.
+  Signal<> itemsChanged;
 
   int32_t Coins();
   void SetCoins(int32_t value);

@@ -113,6 +113,7 @@ void GunShopPanel::BuyGun(int32_t id) {
   ledger.DelCoins(gun->price);
   Store().SetInt(saveGunName + std::to_string(id), 1);
   Store().Save();
+  ledger.itemsChanged.Invoke();
   GetGun(id);
   if (MsgPanel* msg = UIManager::Instance().ShowPanel<MsgPanel>())
     if (msg->message) msg->message->text = AdShow::AdFanYi("购买商品成功!", "Buy item successful!");

@@ -20,6 +20,7 @@ void ShopLine::GiveFirstItem() const {
   SetState(0, 2);
   if (!currentKey.empty()) Store().SetInt(currentKey, 0);
   Store().Save();
+  BrawnManager::Instance().itemsChanged.Invoke();
 }
 
 bool ShopLine::Buy(int32_t id, int32_t price) const {
@@ -31,6 +32,7 @@ bool ShopLine::Buy(int32_t id, int32_t price) const {
   ledger.DelCoins(price);
   SetState(id, 1);
   Store().Save();
+  ledger.itemsChanged.Invoke();
   return true;
 }
 
@@ -39,7 +41,14 @@ void ShopLine::Use(int32_t id, int32_t count) const {
     if (State(i) == 2) SetState(i, 1);
   SetState(id, 2);
   if (!currentKey.empty()) Store().SetInt(currentKey, id);
+  // The driver wears the skin last put in use, of whichever line.
+  if (IsSkinLine(prefix)) Store().SetString(kDriverSkinLineKey, prefix);
   Store().Save();
+  BrawnManager::Instance().itemsChanged.Invoke();
+}
+
+bool ShopLine::IsSkinLine(const std::string& prefix) {
+  return prefix == "KorvoItemSkin" || prefix == "RunItemSkin" || prefix == "VelmItemSkin";
 }
 
 }  // namespace racer

@@ -20,6 +20,13 @@ struct ShopLine {
   bool Buy(int32_t id, int32_t price) const;
   // Makes `id` the one item in use among `count` items.
   void Use(int32_t id, int32_t count) const;
+
+  static bool IsSkinLine(const std::string& prefix);
 };
+
+// Which skin line the driver's figure wears: the prefix of the line whose
+// skin was last put in use ("KorvoItemSkin", "RunItemSkin", "VelmItemSkin");
+// absent, the outfit shop's line.
+inline constexpr const char* kDriverSkinLineKey = "DriverSkinLine";
 
 }  // namespace racer

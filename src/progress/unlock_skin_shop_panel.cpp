@@ -1,5 +1,7 @@
 #include "progress/unlock_skin_shop_panel.h"
 
+#include "progress/brawn_manager.h"
+
 #include "bridge/ad_show.h"
 #include "engine/engine.h"
 #include "engine/prefs.h"
@@ -47,6 +49,7 @@ void UnlockSkinShopPanel::UnLockSkin() {
       [self, line, id] {
         line.SetState(id, 1);
         Engine::Get().prefs().Save();
+        BrawnManager::Instance().itemsChanged.Invoke();
         if (UnlockSkinShopPanel* p = self.get()) p->RefItem();
         UIManager::Instance().HidePanel<UnlockPanel>();
       },

@@ -2,18 +2,31 @@
 
 #include "engine/engine.h"
 #include "engine/prefs.h"
+#include "progress/brawn_manager.h"
 
 namespace racer {
 
-RACER_REGISTER(WearEquip, c.Field("wears", &WearEquip::wears))
+RACER_REGISTER(WearEquip, c.Field("wears", &WearEquip::wears); c.Field("body", &WearEquip::body);
+               c.Field("bodies", &WearEquip::bodies))
 RACER_REGISTER(ImageManage, c.Field("imageList", &ImageManage::imageList); c.Field("images", &ImageManage::images);
                c.Field("texts", &ImageManage::texts); c.Field("dirs", &ImageManage::dirs))
 
 void WearEquip::Awake() {
+  Refresh();
+  // Dropped when this model goes.
+  BrawnManager::Instance().itemsChanged.Connect(this, &WearEquip::Refresh);
+}
+
+void WearEquip::Refresh() {
+  Prefs& store = Engine::Get().prefs();
   for (auto& w : wears)
     if (w) w->SetActive(false);
-  int32_t n = Engine::Get().prefs().GetInt("CurrentWearNum", -1);
+  int32_t n = store.GetInt("CurrentWearNum", -1);
   if (n >= 0 && n <= 3 && n < static_cast<int32_t>(wears.size()) && wears[n]) wears[n]->SetActive(true);
+  if (!body || bodies.empty()) return;
+  int32_t skin = store.GetInt("CurrentSkinNum", 0);
+  if (skin < 0 || skin >= static_cast<int32_t>(bodies.size())) skin = 0;
+  body->sprite = bodies[static_cast<size_t>(skin)];
 }
 
 void ImageManage::Awake() {

@@ -8,10 +8,17 @@
 
 namespace racer {
 
+// The outfit model: the driver in the outfit shop's skin in use (`body`
+// shows picture n of `bodies` for "CurrentSkinNum" n) with the wear in use
+// on it. It follows every purchase and change of item at once.
 class WearEquip : public Component {
   RACER_CLASS(WearEquip, Component)
   std::vector<Ref<GameObject>> wears;  // the four wearable models
+  Ref<Image> body;
+  std::vector<SpritePtr> bodies;
   void Awake() override;
+  // Shows what the store says is in use now.
+  void Refresh();
 };
 
 class ImageManage : public Component {

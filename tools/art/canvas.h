@@ -39,6 +39,10 @@ class Canvas {
   // a sprite; with a border (left, bottom, right, top) it slices nine ways.
   void DrawScaled(const Canvas& other, Box target, const int border[4] = nullptr);
 
+  // One pixel painted over with `c` at `coverage` (pictures rendered pixel
+  // by pixel, as the driver's are).
+  void PutPixel(int x, int y, Color c, float coverage) { Put(x, y, c, coverage, Blend::Over); }
+
   Color At(int x, int y) const;  // straight alpha
   // 8-bit straight-alpha RGBA, first row on top. `dither` breaks up banding
   // in large smooth gradients with an ordered pattern (deterministic).

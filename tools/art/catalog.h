@@ -33,5 +33,6 @@ void AddRewards(Catalog& c);
 void AddBackgrounds(Catalog& c);
 void AddLogo(Catalog& c);
 void AddGarage(Catalog& c);
+void AddDriver(Catalog& c);  // from the game's character model
 
 }  // namespace racer::art

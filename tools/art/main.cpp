@@ -48,6 +48,7 @@ static Catalog MakeCatalog() {
   AddBackgrounds(cat);
   AddLogo(cat);
   AddGarage(cat);
+  AddDriver(cat);
   return cat;
 }
 
