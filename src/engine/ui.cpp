@@ -15,6 +15,7 @@ RACER_ENUM(SliderDirection, {{0, "LeftToRight"}, {1, "RightToLeft"}, {2, "Bottom
 
 RACER_REGISTER(Canvas, c.Field("renderMode", &Canvas::renderMode); c.Field("sortingOrder", &Canvas::sortingOrder))
 RACER_REGISTER(CanvasScaler, c.Field("referenceResolution", &CanvasScaler::referenceResolution);
+               c.Field("screenMatchMode", &CanvasScaler::screenMatchMode);
                c.Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight))
 RACER_REGISTER(CanvasGroup, c.Field("alpha", &CanvasGroup::alpha); c.Field("interactable", &CanvasGroup::interactable);
                c.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
@@ -74,7 +75,13 @@ void Canvas::LateUpdate() {
 
 float CanvasScaler::ScaleFor(int width, int height) const {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || width <= 0 || height <= 0) return 1;
-  float lw = std::log2(width / referenceResolution.x), lh = std::log2(height / referenceResolution.y);
+  const float rw = width / referenceResolution.x, rh = height / referenceResolution.y;
+  switch (screenMatchMode) {
+    case ScreenMatchMode::Expand: return std::min(rw, rh);
+    case ScreenMatchMode::Shrink: return std::max(rw, rh);
+    case ScreenMatchMode::MatchWidthOrHeight: break;
+  }
+  float lw = std::log2(rw), lh = std::log2(rh);
   return std::pow(2.0f, lw + (lh - lw) * std::clamp(matchWidthOrHeight, 0.0f, 1.0f));
 }
 

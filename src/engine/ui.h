@@ -29,9 +29,17 @@ class Canvas : public Component {
 };
 
 // Scales the root canvas so that a reference resolution fits any screen.
+// How the reference resolution is matched to the screen: blend the width
+// and height ratios (matchWidthOrHeight), or Expand: the smaller ratio, so
+// the whole reference rectangle fits on any screen shape (the canvas grows
+// the other way); Shrink: the larger ratio, the canvas never exceeds it.
+enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
+RACER_ENUM(ScreenMatchMode, {{0, "MatchWidthOrHeight"}, {1, "Expand"}, {2, "Shrink"}})
+
 class CanvasScaler : public Component {
   RACER_CLASS(CanvasScaler, Component)
   Vec2 referenceResolution{1920, 1080};
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   float matchWidthOrHeight = 0.5f;  // 0 width, 1 height, log-blend between
   float ScaleFor(int width, int height) const;
 };

@@ -119,7 +119,7 @@ void MenuScene::BuyCar() {
   if (!car) return;
   BrawnManager& ledger = BrawnManager::Instance();
   if (ledger.Coins() < car->price) {
-    UIManager::Instance().ShowPanel<GetCoinsPanel>();
+    GetCoinsPanel::OpenFor(car->price);
     return;
   }
   ledger.DelCoins(car->price);

@@ -13,6 +13,11 @@ class GetCoinsPanel : public OfferPanel {
 
   void Init() override { WireButtons(noBtn, freeBtn); }
   void GetCoins() { RequestReward(); }
+
+  // For a price the balance does not cover: first a notice of how many
+  // coins are missing ("还差 300 金币" / "300 more coins needed"), then the
+  // offer, so the player knows what the video is for.
+  static GetCoinsPanel* OpenFor(int32_t price);
 };
 
 }  // namespace racer

@@ -107,7 +107,7 @@ void GunShopPanel::BuyGun(int32_t id) {
   if (!gun) throw GameError("no weapon " + std::to_string(id));
   BrawnManager& ledger = BrawnManager::Instance();
   if (ledger.Coins() < gun->price) {
-    UIManager::Instance().ShowPanel<GetCoinsPanel>();
+    GetCoinsPanel::OpenFor(gun->price);
     return;
   }
   ledger.DelCoins(gun->price);

@@ -26,7 +26,7 @@ void ShopLine::GiveFirstItem() const {
 bool ShopLine::Buy(int32_t id, int32_t price) const {
   BrawnManager& ledger = BrawnManager::Instance();
   if (ledger.Coins() < price) {
-    UIManager::Instance().ShowPanel<GetCoinsPanel>();
+    GetCoinsPanel::OpenFor(price);
     return false;
   }
   ledger.DelCoins(price);

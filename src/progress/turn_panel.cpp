@@ -35,7 +35,7 @@ void TurnPanel::PlayTurn() {
     Drawflag = false;  // a spin is under way until its prize is collected
     PlayDraw();
   } else {
-    UIManager::Instance().ShowPanel<GetCoinsPanel>();
+    GetCoinsPanel::OpenFor(drawPrice);
   }
 }
 

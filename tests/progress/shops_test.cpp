@@ -96,6 +96,47 @@ TEST_F(Shops, AShortBalanceOpensTheCoinOfferAndSpendsNothing) {
   EXPECT_FALSE(store().HasKey("KorvoItemSkin2"));
 }
 
+struct ShortCase {
+  const char* panel;
+  const char* pick;  // a tap that chooses the item first, or ""
+  const char* buy;   // the tap that spends
+  int32_t price;
+};
+class ShortBalance : public Shops, public ::testing::WithParamInterface<ShortCase> {};
+
+TEST_P(ShortBalance, SaysHowManyCoinsAreMissingThenOffersThem) {
+  const ShortCase& c = GetParam();
+  ledger().SetCoins(c.price - 300);
+  ui().ShowPanel(*ClassInfo::Find(c.panel));
+  RunFrames(1);
+  if (*c.pick) {
+    ASSERT_TRUE(Tap(c.pick));
+  }
+  ASSERT_TRUE(Tap(c.buy));
+  EXPECT_EQ(LastAlert(), "300 more coins needed");
+  ASSERT_NE(Panel<GetCoinsPanel>(), nullptr);
+  EXPECT_EQ(ledger().Coins(), c.price - 300) << "nothing spent";
+
+  // The video pays, and the shop's own pill shows the new balance at once.
+  RunSeconds(0.6);
+  ASSERT_TRUE(Tap("GetCoinsPanel.freeBtn"));
+  Watched();
+  EXPECT_EQ(ledger().Coins(), c.price - 300 + 5000);
+  auto label = Query(std::string(c.panel) + ".coins");
+  if (!label.is_null()) {
+    EXPECT_EQ(label["text"], std::to_string(ledger().Coins()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shops, ShortBalance,
+                         ::testing::Values(
+                             ShortCase{"SkinShopPanel", "", "SkinShopPanel.skinItems[2]/Buy", 1500},
+                             ShortCase{"ShopPanel", "ShopPanel.WearBtn", "ShopPanel.wearItems[1]/BuyWear", 900},
+                             ShortCase{"GunShopPanel", "GunShopPanel/Root/Frame/Card/Picks/Pick1/GetGun",
+                                       "GunShopPanel.buyBtn", 1200},
+                             ShortCase{"TurnPanel", "", "TurnPanel.coinDrawBtn", 500}),
+                         [](const auto& info) { return std::string(info.param.panel); });
+
 TEST_F(Shops, OutfitShopSkinsAndWearsUseTheirOwnKeys) {
   ShopPanel* shop = Open<ShopPanel>();
   ledger().SetCoins(100000);
