@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics.h"
+#include "progress/driver_figure.h"
 
 namespace racer {
 
@@ -15,6 +16,9 @@ RACER_REGISTER(PlayerControl, c.Field("walk", &PlayerControl::walk); c.Field("ru
 void PlayerControl::Start() {
   walk = speed;
   characterController = GetComponent<CharacterController>();
+  // The body that walks: the driver's figure on this object or below it.
+  figure_ = GetComponent<DriverFigure>();
+  if (!figure_) figure_ = gameObject()->GetComponentInChildren<DriverFigure>();
 }
 
 void PlayerControl::Update() {
@@ -26,6 +30,7 @@ void PlayerControl::Update() {
 
   Transform* t = transform();
   dir = t->forward() * vertical + t->right() * horizontal;
+  if (DriverFigure* figure = figure_.get()) figure->SetWalking(dir.Length() > 0.01f);
   if (!characterController) return;
   characterController->Move(dir * speed * engine.time().deltaTime);
 

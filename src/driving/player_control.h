@@ -1,13 +1,16 @@
 // Walks a character on foot with the "Vertical" and "Horizontal" axes; a
 // press of Left Shift gives one faster frame. A ray ahead of the character
-// keeps it at the ground's height.
+// keeps it at the ground's height. A driver's figure on the object (or
+// below it) walks while it moves and stands idle otherwise.
 #pragma once
 #include "engine/gameobject.h"
 #include "engine/render.h"
+#include "progress/driver_figure.h"
 
 namespace racer {
 
 class CharacterController;
+
 
 class PlayerControl : public Component {
   RACER_CLASS(PlayerControl, Component)
@@ -22,6 +25,9 @@ class PlayerControl : public Component {
 
   void Start() override;
   void Update() override;
+
+ private:
+  Ref<DriverFigure> figure_;  // walks while the axes move it
 };
 
 }  // namespace racer

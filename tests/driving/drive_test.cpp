@@ -13,6 +13,7 @@
 #include "driving/game_hud.h"
 #include "driving/game_panel.h"
 #include "driving/player_control.h"
+#include "progress/driver_figure.h"
 #include "engine/physics/character_controller.h"
 #include "driving/level_goals.h"
 #include "driving/lost_panel.h"
@@ -404,6 +405,24 @@ TEST_F(Walker, WalksWithTheAxesAndKeepsToTheGroundAhead) {
   engine().input().SetAxis("Vertical", 1);
   RunSeconds(0.5);
   EXPECT_LT(man->transform()->position().y, 1);
+}
+
+TEST_F(Walker, TheDriversFigureWalksWhileItMovesAndStandsOtherwise) {
+  GameObject* ground = engine().CreateObject("Ground");
+  ground->AddComponent<BoxCollider>()->size = {200, 1, 200};
+  GameObject* man = engine().CreateObject("Walker");
+  man->transform()->SetPosition({0, 0.55f, 0});
+  man->AddComponent<CharacterController>();
+  DriverFigure* figure = BuildDriverFigure(engine(), "Body", man->transform())->GetComponent<DriverFigure>();
+  man->AddComponent<PlayerControl>();
+  RunFrames(2);
+  EXPECT_TRUE(figure->animator->IsInState("Idle"));
+  engine().input().SetAxis("Vertical", 1);
+  RunSeconds(0.5);
+  EXPECT_TRUE(figure->animator->IsInState("Walk"));
+  engine().input().SetAxis("Vertical", 0);
+  RunSeconds(0.5);
+  EXPECT_TRUE(figure->animator->IsInState("Idle"));
 }
 
 }  // namespace
