@@ -17,7 +17,9 @@ namespace {
 
 constexpr double kFadeIn = 0.25, kFadeOut = 0.35;  // toasts
 constexpr size_t kMaxToasts = 3;                    // shown at once; more wait their turn
-constexpr float kToastBase = 64, kToastStep = 112;  // bottom of the lowest toast, rise per older one
+// Toasts hang below the top bar (clear of the menu's GARAGE and PLAY at the
+// bottom): the top of the oldest, and the drop per newer one.
+constexpr float kToastTop = 170, kToastStep = 112;
 constexpr float kShakePixels = 14;                  // at 1080 lines, fading out over the shake
 
 float Ramp(double t, double length) { return length <= 0 ? 1.0f : Clamp01(static_cast<float>(t / length)); }
@@ -339,7 +341,7 @@ void OverlayScreens::StartToast(const std::string& text) {
   item.group = go->GetComponent<CanvasGroup>();
   item.rect = dynamic_cast<RectTransform*>(go->transform());
   if (Transform* t = go->transform()->Find("Text")) SetText(t->gameObject()->GetComponent<Text>(), text);
-  item.y = kToastBase - 24;  // rises into place
+  item.y = -(kToastTop + kToastStep * static_cast<float>(toasts_.size())) - 24;  // rises into place
   if (item.rect) {
     float width = Measure(text, 32, 0).x + 150;
     item.rect->sizeDelta.x = std::clamp(width, 420.0f, 1500.0f);
@@ -360,11 +362,11 @@ void OverlayScreens::AnimateToasts(double dt) {
     StartToast(waiting_.front());
     waiting_.erase(waiting_.begin());
   }
-  // The newest sits lowest; older ones move up to make room.
+  // The newest sits lowest; when the oldest goes the others move up.
   const size_t n = toasts_.size();
   for (size_t i = 0; i < n; ++i) {
     ToastItem& t = toasts_[i];
-    const float target = kToastBase + kToastStep * static_cast<float>(n - 1 - i);
+    const float target = -(kToastTop + kToastStep * static_cast<float>(i));
     t.y += (target - t.y) * std::min(1.0f, static_cast<float>(dt) * 14);
     if (t.rect) t.rect->anchoredPosition.y = t.y;
     const double fadeOutFrom = total - kFadeOut;

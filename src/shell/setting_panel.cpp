@@ -16,11 +16,18 @@ RACER_REGISTER(SettingPanel,
                c.Field("soundCloseBtn", &SettingPanel::soundCloseBtn);
                c.Field("logoutBtn", &SettingPanel::logoutBtn);
                c.Field("exitBtn", &SettingPanel::exitBtn);
-               c.Field("email", &SettingPanel::email))
+               c.Field("email", &SettingPanel::email);
+               c.Field("musicIcon", &SettingPanel::musicIcon); c.Field("soundIcon", &SettingPanel::soundIcon);
+               c.Field("musicSprites", &SettingPanel::musicSprites);
+               c.Field("soundSprites", &SettingPanel::soundSprites))
 
 namespace {
 void Show(const Ref<Button>& b, bool on) {
   if (b) b->gameObject()->SetActive(on);
+}
+void ShowIcon(const Ref<Image>& icon, const std::vector<SpritePtr>& sprites, bool off) {
+  size_t i = off ? 1 : 0;
+  if (icon && i < sprites.size() && sprites[i]) icon->sprite = sprites[i];
 }
 }  // namespace
 
@@ -56,6 +63,7 @@ void SettingPanel::MusicOff() {
   BKMusic& music = BKMusic::Required();
   music.StopSounds();
   music.StopMusic();
+  ShowIcons();
   music.PlaySound("Sounds/Button");
   AdShow::AdWin();
 }
@@ -66,6 +74,7 @@ void SettingPanel::MusicOn() {
   BKMusic& music = BKMusic::Required();
   music.OpenSounds();
   music.PlayMusic("Sounds/BGM");
+  ShowIcons();
   music.PlaySound("Sounds/Button");
   AdShow::AdWin();
 }
@@ -79,6 +88,13 @@ void SettingPanel::ShowPanel() {
   bool soundOff = music.SoundValue() == 0;
   Show(soundOpenBtn, !soundOff);
   Show(soundCloseBtn, soundOff);
+  ShowIcons();
+}
+
+void SettingPanel::ShowIcons() {
+  BKMusic& music = BKMusic::Required();
+  ShowIcon(musicIcon, musicSprites, music.MusicValue() == 0);
+  ShowIcon(soundIcon, soundSprites, music.SoundValue() == 0);
 }
 
 }  // namespace racer

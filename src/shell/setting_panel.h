@@ -1,5 +1,7 @@
 // Settings: music on/off, logout, exit and the customer-service address.
 #pragma once
+#include <vector>
+
 #include "bridge/ad_show.h"
 #include "engine/ui.h"
 #include "shell/ui_manager.h"
@@ -17,6 +19,12 @@ class SettingPanel : public BasePanel {
   Ref<Button> logoutBtn;
   Ref<Button> exitBtn;
   Ref<Text> email;
+  // The rows' pictures, [0] on and [1] off: they follow the state, so a
+  // row switched off does not keep the picture of "on".
+  Ref<Image> musicIcon;
+  Ref<Image> soundIcon;
+  std::vector<SpritePtr> musicSprites;
+  std::vector<SpritePtr> soundSprites;
 
   void Init() override;
   void ShowPanel() override;
@@ -24,6 +32,7 @@ class SettingPanel : public BasePanel {
  private:
   void MusicOff();
   void MusicOn();
+  void ShowIcons();
 };
 
 }  // namespace racer

@@ -65,6 +65,7 @@ BasePanel* UIManager::ShowPanel(const ClassInfo& cls) {
     go->transform()->SetParent(canvasTrans.get(), false);
     go->transform()->SetAsLastSibling();
   }
+  DimDialogsBelow(*panel);
   panelDic[key] = Ref<BasePanel>(panel);
   panelOrder.push_back(key);
   panel->Open();
@@ -98,6 +99,25 @@ void UIManager::Remove(BasePanel* panel) {
 void UIManager::Remove(const std::string& key, BasePanel* panel) {
   if (auto it = panelDic.find(key); it != panelDic.end() && it->second.get() == panel) Forget(key);
   Engine::Get().Destroy(panel->gameObject());
+}
+
+namespace {
+Image* BackdropOf(const BasePanel& panel) {
+  Transform* t = panel.transform()->Find("Root/Backdrop");
+  return t ? t->gameObject()->GetComponent<Image>() : nullptr;
+}
+}  // namespace
+
+void UIManager::DimDialogsBelow(BasePanel& panel) {
+  Image* backdrop = BackdropOf(panel);
+  if (!backdrop) return;
+  for (auto& [key, ref] : panelDic) {
+    BasePanel* below = ref.get();
+    if (!below || below == &panel || below->closing || !below->gameObject()->activeSelf()) continue;
+    if (!BackdropOf(*below)) continue;  // the menu or the drive's controls: the usual dim
+    backdrop->color.a = std::max(backdrop->color.a, kStackedDim);
+    return;
+  }
 }
 
 void UIManager::Forget(const std::string& key) {

@@ -36,6 +36,11 @@ class UIManager : public Object {
 
  private:
   void Forget(const std::string& key);  // drops the registry entry
+  // A dialog shown over another dialog darkens its backdrop to kStackedDim,
+  // so the one below is dimmed as a whole (its ribbon no longer shows
+  // through); over the menu it keeps its template's dim.
+  void DimDialogsBelow(BasePanel& panel);
+  static constexpr float kStackedDim = 0.93f;
   void Remove(const std::string& key, BasePanel* panel);
 };
 

@@ -7,6 +7,7 @@
 #include "host/desktop_host.h"
 #include "host/overlay_screens.h"
 #include "engine/ui.h"
+#include "support/screen_rect.h"
 #include "support/world.h"
 
 namespace racer {
@@ -316,6 +317,23 @@ TEST_F(OverlayScreensTest, ReplacedPresenterTakesItsOverlayAlong) {
   overlay = nullptr;
   RunFrames(1);
   EXPECT_EQ(engine().Find("/HostOverlay"), nullptr);
+}
+
+TEST_F(OverlayScreensTest, NoticesHangBelowTheTopBarClearOfTheMenusButtons) {
+  // The menu's GARAGE and PLAY sit at the bottom, up to 216 units with their
+  // swell; the top bar takes the top 112. Three notices at once stay between.
+  for (int i = 0; i < 3; ++i) overlay->Toast("notice " + std::to_string(i));
+  RunSeconds(1.0);
+  Transform* layer = overlay->root()->transform()->Find("Toasts");
+  ASSERT_NE(layer, nullptr);
+  ASSERT_EQ(layer->childCount(), 3);
+  const float h = static_cast<float>(engine().screen().height);
+  const float unit = std::min(engine().screen().width / 1920.0f, h / 1080.0f);
+  for (int i = 0; i < 3; ++i) {
+    Rect r = ScreenRect(layer->GetChild(i)->gameObject());
+    EXPECT_GT(r.y, 216 * unit) << "notice " << i << " " << r;
+    EXPECT_LT(r.y + r.height, h - 112 * unit) << "notice " << i << " " << r;
+  }
 }
 
 }  // namespace
