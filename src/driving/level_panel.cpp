@@ -35,6 +35,10 @@ const bool kLayoutOps = [] {
     Self(c).PageNext();
     PlayButtonSound();
   });
+  LayoutCall::Register("LevelPanel", "FreeDrive", [](Component* c, int32_t) {
+    Self(c).FreeDrive();
+    PlayButtonSound();
+  });
   LayoutCall::Register("LevelPanel", "UnLocked", [](Component* c, int32_t) {
     Self(c).UnLocked();
     PlayButtonSound();
@@ -101,6 +105,11 @@ void LevelPanel::GetClickLevelID(int32_t levelID) {
   BrawnManager::Instance().tempLevelId = levelID - 1;
   Engine::Get().LoadScene("LoadScene");
   PlayButtonSound();
+}
+
+void LevelPanel::FreeDrive() {
+  if (!SpendBrawnForDrive()) return;
+  Engine::Get().LoadScene("TerrainDrive");
 }
 
 void LevelPanel::UnLocked() { UIManager::Instance().ShowPanel<UnlockPanel>(); }

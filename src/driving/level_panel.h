@@ -32,6 +32,9 @@ class LevelPanel : public BasePanel {
   // Level number levelID (1-based) was clicked.
   void GetClickLevelID(int32_t levelID);
   void UnLocked();
+  // Free driving on the island (the terrain scene); a start like any other,
+  // so it costs one brawn.
+  void FreeDrive();
   void PagePrev();
   void PageNext();
   void LockLevels();

@@ -162,6 +162,24 @@ TEST_F(Levels, OneBrawnStartsThenTheNextClickOffers) {
   EXPECT_EQ(ledger().tempLevelId, 0);
 }
 
+TEST_F(Levels, TheIslandIsAStartLikeAnyOther) {
+  engine().RegisterScene({"TerrainDrive", 9, [](Engine&) {}});
+  LevelPanel* list = OpenList(1, 0);
+  const std::string island = list->transform()->Path() + "/Root/Frame/Card/Island";
+  const std::string before = Scene();
+  ASSERT_TRUE(Tap(island));
+  EXPECT_NE(Panel<BrawnPanel>(), nullptr);  // no brawn: the offer, nothing spent
+  RunFrames(2);
+  EXPECT_EQ(Scene(), before);
+  UIManager::Instance().HidePanel<BrawnPanel>();
+  RunSeconds(1);
+  ledger().SetBrawns(2);
+  ASSERT_TRUE(Tap(island));
+  RunFrames(2);
+  EXPECT_EQ(ledger().Brawns(), 1);
+  EXPECT_EQ(Scene(), "TerrainDrive");
+}
+
 TEST_F(Levels, PagesWrapAndShowOneAtATime) {
   LevelPanel* p = OpenList(1, 1);
   ASSERT_EQ(p->pages.size(), 3u);
