@@ -1,5 +1,6 @@
 #include "app/automation.h"
 
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 #include "engine/json_limits.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/render/frame_stats.h"
 #include "engine/ui.h"
 #include "shell/language.h"
 #include "shell/ui_manager.h"
@@ -117,8 +119,17 @@ struct AutomationSession::Impl {
 
   void Frame() {
     clock.Advance(dt);
-    if (self->runFrame) self->runFrame();
-    else engine.Frame(dt);
+    if (self->runFrame) {
+      self->runFrame();
+    } else {
+      // Headless: the frame is all the game's own work, nothing to wait for.
+      const auto t0 = std::chrono::steady_clock::now();
+      engine.Frame(dt);
+      const auto t1 = std::chrono::steady_clock::now();
+      FrameSample f;
+      f.cpuMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+      FrameStats::AddFrame(std::chrono::duration<double>(t1.time_since_epoch()).count(), f);
+    }
     if (engine.quitRequested() && !quitReported) {
       quitReported = true;
       out(json{{"event", "quit"}}.dump());
@@ -566,6 +577,24 @@ struct AutomationSession::Impl {
       reply["realtime"] = engine.time().realtimeSinceStartup;
       reply["now"] = clock.LocalNow().Iso();
       reply["language"] = LanguageName();
+      return reply;
+    } else if (cmd == "stats") {
+      const FrameStatsSnapshot st = FrameStats::Last();
+      reply["fps"] = st.fps;
+      reply["frameMs"] = st.frameMs;
+      reply["gpuWaitMs"] = st.gpuWaitMs;
+      reply["drawCalls"] = st.drawCalls;
+      reply["triangles"] = st.triangles;
+      reply["textureBytes"] = st.memory.textures;
+      reply["rssBytes"] = st.rssBytes;
+      reply["memory"] = {{"textures", st.memory.textures},
+                         {"meshes", st.memory.meshes},
+                         {"fonts", st.memory.fonts},
+                         {"audio", st.memory.audio}};
+      if (self->view) {
+        const AutomationSession::ViewSize v = self->view();
+        reply["view"] = {{"width", v.width}, {"height", v.height}, {"samples", v.samples}};
+      }
       return reply;
     } else if (cmd == "screenshot") {
       if (!need("file", &json::is_string)) return nullptr;

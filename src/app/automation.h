@@ -64,6 +64,11 @@ class AutomationSession {
   std::function<bool(const std::string& file, std::string& error)> screenshot;
   // Runs one frame (the drawing backend may draw it).
   std::function<void()> runFrame;
+  // The screen's 3-D view as last drawn; set by a drawing backend.
+  struct ViewSize {
+    int width = 0, height = 0, samples = 0;
+  };
+  std::function<ViewSize()> view;
 
  private:
   struct Impl;

@@ -9,7 +9,7 @@ const char* UsageText() {
   return "usage: racer [--headless] [--automation] [--host client|desktop] [--data-dir DIR]\n"
          "             [--lang en|zh|LOCALE] [--seed N] [--clock 2026-12-23T10:00:00] [--dt SECONDS]\n"
          "             [--screenshot FILE --after SECONDS] [--fullscreen] [--size WxH]\n"
-         "             [--host-settings FILE] [--debug-buttons]\n";
+         "             [--host-settings FILE] [--debug-buttons] [--uncapped] [--fps-cap N]\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -28,6 +28,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     else if (a == "--automation") o.automation = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--debug-buttons") o.debugButtons = true;
+    else if (a == "--uncapped") o.uncapped = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--host") {
       if (!value(o.host)) return false;
@@ -45,6 +46,15 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       if (!value(o.clock)) return false;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return false;
+    } else if (a == "--fps-cap") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      long n = std::strtol(v.c_str(), &end, 10);
+      if (!end || *end || n < 1 || n > 1000) {
+        error = "--fps-cap takes frames a second from 1 to 1000";
+        return false;
+      }
+      o.fpsCap = static_cast<int>(n);
     } else if (a == "--seed" || a == "--dt" || a == "--after" || a == "--size") {
       if (!value(v)) return false;
       char* end = nullptr;

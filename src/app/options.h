@@ -21,6 +21,8 @@ struct Options {
   bool debugButtons = false;  // the menu's hidden developer button
   int width = 1280, height = 720;
   std::string hostSettings;  // desktop host settings file
+  bool uncapped = false;     // no vertical sync, no frame cap
+  int fpsCap = 0;            // 0: the display's rate (60 without vertical sync)
   bool help = false;
 };
 

@@ -145,6 +145,8 @@ void GlRenderer::SyncOwnTextures(const UiBatch& batch) {
     }
     o.texture = t;
     o.version = t->version;
+    o.bytes = static_cast<int64_t>(std::max(1, t->width)) * std::max(1, t->height) * 4 *
+              (t->filterLinear && hasPixels && !t->isRenderTarget ? 4 : 3) / 3;
   }
 }
 
@@ -204,6 +206,15 @@ void GlRenderer::DrawUi(const UiBatch& batch, Atlas& atlas, int width, int heigh
   }
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
+}
+
+int64_t GlRenderer::ownTextureBytes() const {
+  int64_t sum = 0;
+  for (const auto& [k, o] : own_) {
+    sum += o.bytes;
+    if (auto t = o.texture.lock()) sum += static_cast<int64_t>(t->rgba.capacity());
+  }
+  return sum;
 }
 
 bool GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& out, std::string& error) {

@@ -33,6 +33,9 @@ class GlRenderer {
   // The drawable as it is now (before the swap): top row first, opaque.
   bool ReadPixels(int width, int height, std::vector<uint8_t>& rgbaTopRowFirst, std::string& error);
   int drawCalls() const { return drawCalls_; }
+  // Bytes of the pictures drawn from textures of their own (GPU copies and
+  // the CPU copies they came from); the atlas pages are the atlas's.
+  int64_t ownTextureBytes() const;
 
  private:
   unsigned TextureFor(const Texture* t);
@@ -46,6 +49,7 @@ class GlRenderer {
     std::weak_ptr<Texture> texture;
     unsigned gl = 0;
     uint32_t version = 0;
+    int64_t bytes = 0;
   };
   std::unordered_map<const Texture*, Own> own_;
   int drawCalls_ = 0;

@@ -29,6 +29,12 @@ class GlyphCache {
   // about 6% of the size asked for.
   static int Bucket(float pixelSize, bool exact);
   size_t size() const { return entries_.size(); }
+  // Atlas bytes the glyphs take (one copy).
+  int64_t pixelBytes() const {
+    int64_t sum = 0;
+    for (const auto& [k, e] : entries_) sum += static_cast<int64_t>(e.region.w) * e.region.h * 4;
+    return sum;
+  }
   Font& font() { return font_; }
 
  private:

@@ -86,6 +86,7 @@ struct Render3d::GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   uint32_t version = 0;
   bool valid = false;
+  int64_t bytes = 0;  // of the GPU copy
   void Release() {
     glDeleteVertexArrays(1, &vao);
     glDeleteBuffers(1, &vbo);
@@ -97,6 +98,7 @@ struct Render3d::GpuTexture {
   std::weak_ptr<Texture> texture;
   GLuint id = 0;
   uint32_t version = 0;
+  int64_t bytes = 0;  // of the GPU copy, mipmaps included
   void Release() { glDeleteTextures(1, &id); }
 };
 
@@ -107,6 +109,11 @@ struct Render3d::GpuTarget {
   // anti-aliasing and resolve buffers' colour is a renderbuffer.
   bool colorIsTexture = false;
   int width = 0, height = 0, depthBits = 0, samples = 0;
+  int64_t bytes() const {
+    if (!fbo) return 0;
+    const int64_t px = static_cast<int64_t>(width) * height * std::max(1, samples);
+    return px * 4 + (depth ? px * 4 : 0);
+  }
   void Release() {
     glDeleteFramebuffers(1, &fbo);
     if (colorIsTexture) glDeleteTextures(1, &color);
@@ -142,6 +149,7 @@ Render3d::~Render3d() {
     for (auto& [k, t] : targets_) t->Release();
     for (auto& t : msaa_) t->Release();
     if (resolve_) resolve_->Release();
+    if (scaled_ && scaled_->fbo) scaled_->Release();
     glDeleteTextures(1, &white_);
     glDeleteVertexArrays(1, &emptyVao_);
     terrain_->Release();
@@ -161,6 +169,7 @@ void Render3d::Forget() {
   targets_.clear();
   msaa_.clear();
   resolve_.reset();
+  scaled_.reset();
   white_ = 0;
   emptyVao_ = 0;
   context_ = nullptr;
@@ -329,6 +338,7 @@ Render3d::GpuMesh* Render3d::MeshFor(const MeshPtr& mesh) {
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
+  g.bytes = static_cast<int64_t>(verts.size() * sizeof(Vertex) + mesh->triangles.size() * sizeof(uint32_t));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->triangles.size() * sizeof(uint32_t)),
                mesh->triangles.data(), GL_STATIC_DRAW);
@@ -367,6 +377,7 @@ unsigned Render3d::TextureFor(const ShaderValue* v) {
   glBindTexture(GL_TEXTURE_2D, slot->id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+  slot->bytes = static_cast<int64_t>(t->width) * t->height * 4 * 4 / 3;
   // Surfaces in 3-D tile and are seen at a slant: repeat and mipmaps.
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t->filterLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
@@ -487,6 +498,37 @@ Render3d::GpuTarget* Render3d::ResolveTarget(int width, int height) {
   return &g;
 }
 
+// The smaller picture of a render scale below one: colour and depth.
+Render3d::GpuTarget* Render3d::ScaledTarget(int width, int height) {
+  if (scaled_ && scaled_->width == width && scaled_->height == height) return scaled_->fbo ? scaled_.get() : nullptr;
+  if (scaled_) scaled_->Release();
+  scaled_ = std::make_unique<GpuTarget>();
+  GpuTarget& g = *scaled_;
+  g.width = width;
+  g.height = height;
+  g.depthBits = 24;
+  glGenFramebuffers(1, &g.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+  glGenRenderbuffers(1, &g.color);
+  glBindRenderbuffer(GL_RENDERBUFFER, g.color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.color);
+  glGenRenderbuffers(1, &g.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+  GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    LogOnce("scaled", "a smaller 3-D view cannot be drawn here (framebuffer status " + std::to_string(status) +
+                          "); drawing at full size");
+    scaled_->Release();
+    scaled_->fbo = scaled_->color = scaled_->depth = 0;  // remembered, so that the size is not tried every frame
+    return nullptr;
+  }
+  return &g;
+}
+
 void Render3d::BindTarget(RenderTexture* rt, const Rect& vp) {
   GLuint fbo = 0;
   if (rt)
@@ -573,7 +615,7 @@ void Render3d::SetPropertyUniforms(Program& p, const Material* m, const Property
 
 // ---- drawing ---------------------------------------------------------------------------------
 
-void Render3d::DrawSky(const CameraPass& pass) {
+void Render3d::DrawSky(const CameraPass& pass, bool behindGeometry) {
   Material* sky = pass.skybox;
   if (!sky) {
     if (!gradientSky_) gradientSky_ = Material::Create("Racer/Skybox", "Sky from the render settings");
@@ -584,7 +626,12 @@ void Render3d::DrawSky(const CameraPass& pass) {
   }
   Program* p = sky->shader() ? ProgramFor(*sky->shader(), Stage::Fullscreen) : nullptr;
   if (!p) return;
-  glDisable(GL_DEPTH_TEST);
+  if (behindGeometry) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
@@ -605,29 +652,44 @@ void Render3d::DrawCamera(const CameraPass& pass) {
   const int w = static_cast<int>(vp.width), h = static_cast<int>(vp.height);
   if (w <= 0 || h <= 0) return;
 
-  // Anti-aliasing: draw into a multisampled buffer, then resolve into the
-  // target. Only for cameras that clear, as the buffer starts empty.
+  // Anti-aliasing draws into a multisampled buffer, and a render scale
+  // below one into a smaller buffer that is then stretched over the view.
+  // Only for cameras that clear, as those buffers start empty.
+  const QualityLevel& quality = QualitySettings::current();
   const bool clears = pass.clearFlags == CameraClearFlags::Skybox || pass.clearFlags == CameraClearFlags::SolidColor;
-  int samples = std::min(QualitySettings::current().antiAliasing, maxSamples_);
-  GpuTarget* msaa = clears && samples > 1 ? MultisampleTarget(w, h, samples) : nullptr;
+  const float scale = clears && !pass.target ? std::clamp(quality.renderScale, 0.25f, 1.0f) : 1.0f;
+  int dw = std::max(1, static_cast<int>(std::lround(w * scale))), dh = std::max(1, static_cast<int>(std::lround(h * scale)));
+  GpuTarget* scaled = dw != w || dh != h ? ScaledTarget(dw, dh) : nullptr;
+  if (!scaled) dw = w, dh = h;
+  int samples = std::min(quality.antiAliasing, maxSamples_);
+  GpuTarget* msaa = clears && samples > 1 ? MultisampleTarget(dw, dh, samples) : nullptr;
   GpuTarget* target = pass.target ? TargetFor(*pass.target) : nullptr;
   if (pass.target && !target) return;
-  if (msaa) {
-    glBindFramebuffer(GL_FRAMEBUFFER, msaa->fbo);
-    glViewport(0, 0, w, h);
+  if (msaa || scaled) {
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa ? msaa->fbo : scaled->fbo);
+    glViewport(0, 0, dw, dh);
     glDisable(GL_SCISSOR_TEST);
   } else {
     BindTarget(pass.target, vp);
   }
+  if (!pass.target) {
+    frame_.viewWidth = dw;
+    frame_.viewHeight = dh;
+    frame_.samples = msaa ? samples : 0;
+  }
 
-  const bool hasDepth = msaa || !pass.target || target->depthBits > 0;
+  const bool hasDepth = msaa || scaled || !pass.target || target->depthBits > 0;
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  // With a depth buffer the sky goes on after the opaque geometry, into
+  // only the pixels left uncovered, instead of under all of it.
+  bool skyPending = false;
   switch (pass.clearFlags) {
     case CameraClearFlags::Skybox:
       glClearColor(RenderSettings::skyHorizonColor.r, RenderSettings::skyHorizonColor.g, RenderSettings::skyHorizonColor.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      DrawSky(pass);
+      if (hasDepth) skyPending = true;
+      else DrawSky(pass, false);
       break;
     case CameraClearFlags::SolidColor:
       glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
@@ -637,12 +699,15 @@ void Render3d::DrawCamera(const CameraPass& pass) {
     case CameraClearFlags::Nothing: break;
   }
 
-  if (hasDepth) glEnable(GL_DEPTH_TEST);
-  else glDisable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  // Front faces wind clockwise in the game's left-handed world; a mirror's
-  // reflected view turns them round.
-  glFrontFace(pass.invertCulling ? GL_CCW : GL_CW);
+  auto geometryState = [&] {
+    if (hasDepth) glEnable(GL_DEPTH_TEST);
+    else glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Front faces wind clockwise in the game's left-handed world; a mirror's
+    // reflected view turns them round.
+    glFrontFace(pass.invertCulling ? GL_CCW : GL_CW);
+  };
+  geometryState();
   Program* bound = nullptr;
   // Terrains go after the opaque objects, under the transparent ones (water).
   bool terrainDrawn = false;
@@ -656,6 +721,12 @@ void Render3d::DrawCamera(const CameraPass& pass) {
   };
   for (const DrawItem& item : pass.items) {
     if (item.transparent) drawTerrain();
+    if (skyPending && item.transparent) {
+      DrawSky(pass, true);
+      skyPending = false;
+      bound = nullptr;
+      geometryState();
+    }
     Program* p = ProgramFor(*item.shader, Stage::Mesh);
     GpuMesh* mesh = p ? MeshFor(item.mesh) : nullptr;
     if (!mesh) continue;
@@ -693,23 +764,36 @@ void Render3d::DrawCamera(const CameraPass& pass) {
     frame_.triangles += static_cast<int>(sub.indexCount / 3);
   }
   drawTerrain();
+  if (skyPending) DrawSky(pass, true);
 
+  const GLint x = static_cast<GLint>(vp.x), y = static_cast<GLint>(vp.y);
   if (msaa) {
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa->fbo);
-    const GLint x = static_cast<GLint>(vp.x), y = static_cast<GLint>(vp.y);
-    if (!target && es_) {
-      // OpenGL ES resolves samples only into a buffer of the same format,
-      // which the screen's need not be: resolve first, then copy.
-      GpuTarget* plain = ResolveTarget(w, h);
-      if (plain) {
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, plain->fbo);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, plain->fbo);
+    if (scaled) {
+      // Samples resolve at the drawn size; the stretch comes after.
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled->fbo);
+      glBlitFramebuffer(0, 0, dw, dh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else {
+      if (!target && es_) {
+        // OpenGL ES resolves samples only into a buffer of the same format,
+        // which the screen's need not be: resolve first, then copy.
+        GpuTarget* plain = ResolveTarget(w, h);
+        if (plain) {
+          glBindFramebuffer(GL_DRAW_FRAMEBUFFER, plain->fbo);
+          glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+          glBindFramebuffer(GL_READ_FRAMEBUFFER, plain->fbo);
+        }
       }
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target ? target->fbo : 0);
+      glBlitFramebuffer(0, 0, w, h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target ? target->fbo : 0);
-    glBlitFramebuffer(0, 0, w, h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  if (scaled) {
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled->fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, dw, dh, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   }
   RestoreState();
 }
@@ -752,6 +836,26 @@ void Render3d::Blit(RenderTexture* src, RenderTexture* dst, Material* material) 
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++frame_.drawCalls;
   RestoreState();
+}
+
+Render3d::Memory Render3d::memory() const {
+  Memory m;
+  for (const auto& [k, g] : meshes_) {
+    m.meshes += g->bytes;
+    if (auto mesh = g->mesh.lock())
+      m.meshes += static_cast<int64_t>(mesh->vertices.size() * sizeof(Vec3) + mesh->normals.size() * sizeof(Vec3) +
+                                       mesh->uv.size() * sizeof(Vec2) + mesh->colors.size() * sizeof(Color) +
+                                       mesh->triangles.size() * sizeof(uint32_t));
+  }
+  for (const auto& [k, g] : textures_) {
+    m.textures += g->bytes;
+    if (auto t = g->texture.lock()) m.textures += static_cast<int64_t>(t->rgba.capacity());
+  }
+  for (const auto& [k, g] : targets_) m.textures += g->bytes();
+  for (const auto& g : msaa_) m.textures += g->bytes();
+  for (const auto* g : {resolve_.get(), scaled_.get()})
+    if (g) m.textures += g->bytes();
+  return m;
 }
 
 bool Render3d::ReadPixels(const RenderTexture& rt, std::vector<uint8_t>& rgba, std::string& error) {

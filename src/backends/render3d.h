@@ -47,9 +47,18 @@ class Render3d : public RenderBackend {
     int cameras = 0;
     int drawCalls = 0;
     int triangles = 0;
+    // The screen's 3-D view as drawn: its size (smaller than the view at a
+    // render scale below one) and multisampling (0: none).
+    int viewWidth = 0, viewHeight = 0, samples = 0;
   };
   // Of the last frame.
   const Stats& stats() const { return last_; }
+  // Bytes held for drawing in 3-D: GPU copies and the CPU copies they were
+  // made from, buffers of anti-aliasing and render scale included.
+  struct Memory {
+    int64_t textures = 0, meshes = 0;
+  };
+  Memory memory() const;
 
  private:
   struct Program;
@@ -68,10 +77,11 @@ class Render3d : public RenderBackend {
   GpuTarget* TargetFor(RenderTexture& rt);
   GpuTarget* MultisampleTarget(int width, int height, int samples);
   GpuTarget* ResolveTarget(int width, int height);
+  GpuTarget* ScaledTarget(int width, int height);
   void BindTarget(RenderTexture* rt, const Rect& viewport);
   void SetCameraUniforms(Program& p, const CameraPass& pass);
   void SetPropertyUniforms(Program& p, const Material* m, const PropertySheet* block);
-  void DrawSky(const CameraPass& pass);
+  void DrawSky(const CameraPass& pass, bool behindGeometry);
   void RestoreState();
 
   void* context_ = nullptr;
@@ -87,7 +97,7 @@ class Render3d : public RenderBackend {
   // One multisampled buffer per size in use (the screen, mirrors' textures),
   // so cameras of different sizes in one frame do not remake them.
   std::vector<std::unique_ptr<GpuTarget>> msaa_;
-  std::unique_ptr<GpuTarget> resolve_;
+  std::unique_ptr<GpuTarget> resolve_, scaled_;
   MaterialPtr gradientSky_;
   std::unique_ptr<TerrainGl> terrain_;
   uint64_t passSerial_ = 0;

@@ -115,7 +115,9 @@ void main() {
   vUv = p * 0.5 + 0.5;
   vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
   vViewDir = far.xyz / far.w - uCameraPos;
-  gl_Position = vec4(p, 0.0, 1.0);
+  // At the far plane: a sky drawn after the geometry shades only the pixels
+  // nothing covers.
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 

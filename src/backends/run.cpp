@@ -7,13 +7,14 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/render/frame_stats.h"
 #include "backends/window.h"
 
 namespace racer {
 
 int RunWindowed(Engine& engine, const WindowOptions& options) {
   Window window;
-  if (!window.Open(options.width, options.height, options.title)) return 1;
+  if (!window.Open(options.width, options.height, options.title, !options.uncapped)) return 1;
   if (options.fullscreen) window.SetFullscreen(true);
 
   const bool wantShot = !options.screenshotFile.empty();
@@ -24,15 +25,23 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
   uint64_t frames = 0;
   double drawCallSum = 0;
 
+  // Without vertical sync (or while minimised, where swaps do not wait),
+  // keep to the cap: 60 frames a second unless the player set another.
+  const int cap = options.uncapped ? 0 : options.fpsCap > 0 ? options.fpsCap : 60;
   while (true) {
     const Uint64 frameStart = SDL_GetPerformanceCounter();
     if (!window.PumpEvents(engine)) break;
     engine.Frame();
     if (engine.quitRequested()) break;
-    window.Render(engine);
-    ++frames;
-    drawCallSum += window.drawCalls();
-    if (options.afterRender) Guarded("window frame hook", [&] { options.afterRender(window); });
+    // Hidden or minimised: the game goes on, but nothing is drawn that no
+    // one can see.
+    const bool hidden = window.minimized();
+    if (!hidden || wantShot) {
+      window.Render(engine);
+      ++frames;
+      drawCallSum += window.drawCalls();
+      if (options.afterRender) Guarded("window frame hook", [&] { options.afterRender(window); });
+    }
     if (wantShot && seconds(start) >= options.screenshotAfter) {
       std::string error;
       if (window.Screenshot(options.screenshotFile, error)) {
@@ -45,14 +54,17 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
       }
       break;
     }
-    window.Present();
-    // Without vertical sync (or while minimised, where swaps do not wait),
-    // keep to about 60 frames a second.
-    if (!window.vsync() || window.minimized()) {
+    if (!hidden || wantShot) window.Present();
+    if (cap > 0 && (!window.vsync() || hidden || options.fpsCap > 0)) {
       double spent = seconds(frameStart);
-      if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
+      if (spent < 1.0 / cap) SDL_Delay(static_cast<Uint32>((1.0 / cap - spent) * 1000));
     }
   }
+  const FrameStatsSnapshot last = FrameStats::Last();
+  std::string figures = FrameStats::Lines(last);
+  for (char& c : figures)
+    if (c == '\n') c = ';';
+  Log::Info("window: last second: " + figures);
   if (frames > 0)
     Log::Info("window: " + std::to_string(frames) + " frames, " +
               std::to_string(static_cast<int>(std::lround(drawCallSum / frames))) + " draw calls a frame on average");

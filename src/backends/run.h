@@ -17,6 +17,11 @@ struct WindowOptions {
   // real time, then the loop ends.
   std::string screenshotFile;
   double screenshotAfter = 0;
+  // --uncapped: no vertical sync and no frame cap (for measuring);
+  // --fps-cap N: at most N frames a second (0: the display's rate, or 60
+  // where swaps do not wait for it).
+  bool uncapped = false;
+  int fpsCap = 0;
   // Runs after each frame is drawn and before it is shown, e.g. for an
   // automation driver that takes screenshots (Window::Screenshot).
   std::function<void(Window&)> afterRender;

@@ -401,4 +401,18 @@ void UiRenderer::DrawGuiItems(Engine& engine, UiBatch& batch) {
   }
 }
 
+void UiRenderer::DrawPanel(std::string_view text, float fontSize, Rect r, UiBatch& batch) {
+  Affine2 identity;
+  Vec2 white = atlas_.whiteUv();
+  batch.SetState({0, nullptr}, {});
+  AddRectQuad(batch, identity, r, UvRect{white.x, white.y, white.x, white.y}, PackColor(Color(0, 0, 0, 0.6f)));
+  TextDraw label;
+  label.text = text;
+  label.alignment = TextAnchor::UpperLeft;
+  label.style.fontSize = fontSize;
+  label.style.wrap = false;
+  const float pad = fontSize * 0.4f;
+  DrawText(label, identity, Rect{r.x + pad, r.y + pad, r.width - 2 * pad, r.height - 2 * pad}, {}, batch);
+}
+
 }  // namespace racer

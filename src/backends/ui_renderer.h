@@ -36,6 +36,10 @@ class UiRenderer {
   };
   const Stats& stats() const { return stats_; }
   Atlas& atlas() { return atlas_; }
+  int64_t glyphBytes() const { return glyphs_ ? glyphs_->pixelBytes() : 0; }
+  // A block of text on a dark panel above everything else this frame
+  // (the statistics overlay); `r` in drawable pixels, origin bottom left.
+  void DrawPanel(std::string_view text, float fontSize, Rect r, UiBatch& batch);
   // The focused text input's caret in drawable pixels, origin bottom left.
   bool caret(Rect& out) const {
     out = caretRect_;

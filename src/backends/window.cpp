@@ -10,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/render/frame_stats.h"
 #include "engine/resources.h"
 #include "backends/key_names.h"
 
@@ -33,14 +34,14 @@ struct ContextAttempt {
 Window::Window() = default;
 Window::~Window() { Close(); }
 
-bool Window::Open(int width, int height, const std::string& title) {
+bool Window::Open(int width, int height, const std::string& title, bool vsync) {
   std::string error;
-  if (Open(width, height, title, error)) return true;
+  if (Open(width, height, title, error, vsync)) return true;
   Log::Error("window: " + error);
   return false;
 }
 
-bool Window::Open(int width, int height, const std::string& title, std::string& error) {
+bool Window::Open(int width, int height, const std::string& title, std::string& error, bool vsync) {
   if (window_) return true;
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the mouse is the pointer, not a finger
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
@@ -89,7 +90,8 @@ bool Window::Open(int width, int height, const std::string& title, std::string& 
   SDL_GL_MakeCurrent(window_, context_);
   // The offscreen driver accepts a swap interval but never waits.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  vsync_ = SDL_GL_SetSwapInterval(1) == 0 && driver != "offscreen" && driver != "dummy";
+  vsync_ = vsync && SDL_GL_SetSwapInterval(1) == 0 && driver != "offscreen" && driver != "dummy";
+  if (!vsync) SDL_GL_SetSwapInterval(0);
   // Text input events only while a text field has focus, so that typing
   // letters does not pop up an input method elsewhere.
   SDL_StopTextInput();
@@ -160,6 +162,10 @@ void Window::SetAxis(Engine& engine, const char* name, float value) {
 
 void Window::HandleKey(Engine& engine, const SDL_Event& e, bool down) {
   const SDL_Keysym& k = e.key.keysym;
+  if (down && !e.key.repeat && k.sym == SDLK_F3) {
+    overlay_ = !overlay_;
+    return;
+  }
   if (down && !e.key.repeat &&
       (k.sym == SDLK_F11 || ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT)))) {
     ToggleFullscreen();
@@ -237,6 +243,7 @@ void Window::UpdateTextInput(Engine& engine) {
 
 bool Window::PumpEvents(Engine& engine) {
   if (!window_) return false;
+  frameStart_ = SDL_GetPerformanceCounter();
   UpdateDrawableSize(engine);
   UpdateTextInput(engine);
   Input& in = engine.input();
@@ -249,6 +256,9 @@ bool Window::PumpEvents(Engine& engine) {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
           UpdateDrawableSize(engine);
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+          exposed_ = true;
         break;
       case SDL_KEYDOWN: HandleKey(engine, e, true); break;
       case SDL_KEYUP: HandleKey(engine, e, false); break;
@@ -302,6 +312,11 @@ void Window::Render(Engine& engine) {
   lastEngine_ = &engine;
   SDL_GL_MakeCurrent(window_, context_);
   ui_.Build(engine, batch_);
+  if (overlay_) {
+    const float size = std::clamp(drawH_ / 45.0f, 12.0f, 28.0f);
+    ui_.DrawPanel(FrameStats::Lines(FrameStats::Last()), size, Rect{size * 0.5f, drawH_ - size * 9.0f, size * 19, size * 8.5f},
+                  batch_);
+  }
   gl_->BeginFrame(drawW_, drawH_, Color::Black());
   render3d_.Render(engine);  // the cameras' 3-D pass, before the interface goes on top
   gl_->DrawUi(batch_, ui_.atlas(), drawW_, drawH_);
@@ -340,7 +355,37 @@ bool Window::minimized() const {
 }
 
 void Window::Present() {
-  if (window_) SDL_GL_SwapWindow(window_);
+  if (!window_) return;
+  const Uint64 submitted = SDL_GetPerformanceCounter();
+  // The frame's pixels are done once glFinish returns; the swap then only
+  // shows them (or waits for the display).
+  glFinish();
+  SDL_GL_SwapWindow(window_);
+  const Uint64 shown = SDL_GetPerformanceCounter();
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  FrameSample f;
+  f.cpuMs = frameStart_ ? (submitted - frameStart_) * 1000.0 / freq : 0;
+  f.gpuWaitMs = (shown - submitted) * 1000.0 / freq;
+  f.drawCalls = gl_->drawCalls() + render3d_.stats().drawCalls;
+  f.triangles = render3d_.stats().triangles + static_cast<int>(batch_.indices().size() / 3);
+  FrameStats::AddFrame(shown / freq, f);
+  frameStart_ = 0;
+  if (lastEngine_ && framesShown_++ % 30 == 0) ReportMemory(*lastEngine_);
+}
+
+void Window::ReportMemory(Engine& engine) {
+  MemoryReport m;
+  const Render3d::Memory m3 = render3d_.memory();
+  Atlas& atlas = ui_.atlas();
+  // Atlas pages: a CPU copy and a GPU copy of each; glyphs are the fonts'.
+  const int64_t page = static_cast<int64_t>(atlas.pageSize()) * atlas.pageSize() * 4;
+  const int64_t atlasBytes = 2 * page * static_cast<int64_t>(atlas.pageCount());
+  const int64_t glyphs = std::min(atlasBytes, 2 * ui_.glyphBytes());
+  m.textures = m3.textures + gl_->ownTextureBytes() + atlasBytes - glyphs;
+  m.meshes = m3.meshes;
+  m.fonts = glyphs;
+  m.audio = engine.resources().clipBytes();
+  FrameStats::SetMemory(m);
 }
 
 bool Window::Screenshot(const std::string& pngPath, std::string& error) {

@@ -30,8 +30,9 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // False (and `error`) when no window or no GL context can be made.
-  bool Open(int width, int height, const std::string& title, std::string& error);
-  bool Open(int width, int height, const std::string& title);  // logs the error
+  // vsync false: swaps never wait for the display (for measuring).
+  bool Open(int width, int height, const std::string& title, std::string& error, bool vsync = true);
+  bool Open(int width, int height, const std::string& title, bool vsync = true);  // logs the error
   void Close();
   bool isOpen() const { return window_ != nullptr; }
 
@@ -39,10 +40,22 @@ class Window {
   // Pointer positions are drawable pixels, origin bottom left. False when
   // the player closes the window.
   bool PumpEvents(Engine& engine);
-  // Draws one frame into the back buffer: clear, (the 3-D pass), interface.
+  // Draws one frame into the back buffer: clear, (the 3-D pass), interface,
+  // and the statistics overlay when it is on (F3 toggles it).
   void Render(Engine& engine);
-  // Shows the drawn frame; waits for vertical sync where there is one.
+  // Shows the drawn frame; waits for vertical sync where there is one. The
+  // frame's figures (from PumpEvents to here, and the wait for the GPU) go
+  // to FrameStats.
   void Present();
+  // Since the last call: the window was uncovered or resized, so what it
+  // shows must be drawn again even when nothing in the game changed.
+  bool TakeExposed() {
+    bool e = exposed_;
+    exposed_ = false;
+    return e;
+  }
+  void SetOverlay(bool on) { overlay_ = on; }
+  bool overlay() const { return overlay_; }
   // Draws the current state again and writes the back buffer as a PNG.
   bool Screenshot(const std::string& pngPath, std::string& error);
 
@@ -69,6 +82,7 @@ class Window {
   void UpdateTextInput(Engine& engine);
   void SetAxis(Engine& engine, const char* name, float value);
   void ShiftPicture();
+  void ReportMemory(Engine& engine);
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
@@ -91,6 +105,10 @@ class Window {
   Vec2 shake_{};
   unsigned shakeFbo_ = 0, shakeColor_ = 0;  // a copy of the picture to shift it by
   int shakeW_ = 0, shakeH_ = 0;
+  bool overlay_ = false;
+  bool exposed_ = false;
+  uint64_t frameStart_ = 0;  // performance counter at PumpEvents
+  uint64_t framesShown_ = 0;
 };
 
 // Opens a web address in the system's browser (SDL_OpenURL); false and why

@@ -22,3 +22,4 @@
 #include "engine/render/light.h"           // Light
 #include "engine/render/pipeline.h"        // hooks, image effects, DrawItem, CameraPass, Graphics
 #include "engine/render/settings.h"        // RenderSettings, QualitySettings
+#include "engine/render/frame_stats.h"     // FrameStats, FrameSample, MemoryReport

@@ -78,6 +78,13 @@ void Resources::RegisterClip(const std::string& path, ClipPtr c) {
   if (c && c->name.empty()) c->name = path;
   clips_[path] = std::move(c);
 }
+int64_t Resources::clipBytes() const {
+  int64_t sum = 0;
+  for (const auto& [path, clip] : clips_)
+    if (clip) sum += static_cast<int64_t>(clip->samples.capacity() * sizeof(float));
+  return sum;
+}
+
 void Resources::RegisterSpriteMaker(std::function<SpritePtr(const std::string&)> maker) {
   makers_.push_back(std::move(maker));
 }

@@ -64,6 +64,8 @@ class Resources {
   void RegisterSprite(const std::string& path, SpritePtr s);
   void RegisterClip(const std::string& path, ClipPtr c);
   void RegisterSpriteMaker(std::function<SpritePtr(const std::string& path)> maker);
+  // Bytes of the sound samples held (for the memory report).
+  int64_t clipBytes() const;
   // Extra roots searched before assetDir (asset packs).
   void AddSearchRoot(const std::string& dir);
   // Reads assets/<path> as text; false when absent.

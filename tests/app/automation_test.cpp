@@ -109,6 +109,21 @@ TEST_F(AutomationTest, TapSetAndInputCommandsRunOneFrame) {
   EXPECT_EQ(r["frame"], engine().time().frameCount);
 }
 
+// Headless, the figures are the game's own frame and the process; nothing
+// is drawn, so there are no draw calls and no GPU to wait for.
+TEST_F(AutomationTest, StatsGiveTheFramesFiguresAndTheProcesssMemory) {
+  EXPECT_TRUE(Command({{"cmd", "step"}, {"frames", 5}}).value("ok", false));
+  auto r = Command({{"cmd", "stats"}});
+  ASSERT_TRUE(r.value("ok", false)) << r.dump();
+  for (const char* key : {"fps", "frameMs", "gpuWaitMs", "drawCalls", "triangles", "textureBytes", "rssBytes"})
+    EXPECT_TRUE(r.contains(key) && r[key].is_number()) << key << " in " << r.dump();
+  EXPECT_GT(r["frameMs"].get<double>(), 0.0);
+  EXPECT_EQ(r["gpuWaitMs"].get<double>(), 0.0);
+  EXPECT_EQ(r["drawCalls"].get<int>(), 0);
+  EXPECT_GT(r["rssBytes"].get<int64_t>(), 1 << 20);
+  EXPECT_TRUE(r["memory"].contains("audio"));
+}
+
 }  // namespace
 }  // namespace racer
 

@@ -98,6 +98,35 @@ TEST_F(Render3dTest, TheSkyIsAGradientFromTheRenderSettings) {
   EXPECT_GT(bottom.g, bottom.r + 0.3f) << "green towards the bottom";
 }
 
+// The quality level's render scale and anti-aliasing: the view is drawn
+// smaller (or multisampled) and still fills the screen; the sky, drawn
+// after the opaque geometry, never paints over it and still shows through
+// what is translucent in front of it.
+TEST_F(Render3dTest, TheQualityLevelSetsTheViewsSizeAndTheSkyStaysBehind) {
+  RenderSettings::skyTopColor = RenderSettings::skyHorizonColor = RenderSettings::skyBottomColor = Color(0, 0, 1, 1);
+  MakeCamera("Cam", CameraClearFlags::Skybox);
+  Square("Red", {-0.6f, 0, 4}, Flat(Color(1, 0, 0, 1)), 0, 1.5f);
+  MaterialPtr glass = Flat(Color(0, 1, 0, 0.5f));
+  glass->SetRenderQueue(kQueueTransparent);
+  Square("Glass", {0.9f, 0, 4}, glass, 0, 1.0f);
+  struct Case {
+    int level;
+    int viewWidth;
+  };
+  for (Case c : {Case{0, 320}, Case{3, 640}, Case{5, 640}}) {
+    SCOPED_TRACE("quality " + std::to_string(c.level));
+    QualitySettings::SetQualityLevel(c.level);
+    TexturePtr shot = Shot();
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(window.render3d().stats().viewWidth, c.viewWidth);
+    EXPECT_EQ(window.render3d().stats().viewHeight, c.viewWidth * 360 / 640);
+    ExpectColor(At(*shot, 250, 180), Color(1, 0, 0), "the opaque square");
+    ExpectColor(At(*shot, 5, 5), Color(0, 0, 1), "the sky in the corner: the view fills the screen");
+    ExpectColor(At(*shot, 634, 354), Color(0, 0, 1), "the sky in the far corner");
+    ExpectColor(At(*shot, 400, 180), Color(0, 0.5f, 0.5f), "the translucent square over the sky", 0.06f);
+  }
+}
+
 TEST_F(Render3dTest, ARenderTextureTargetReceivesPixelsTheInterfaceCanShow) {
   RenderTexturePtr rt = RenderTexture::Create(64, 64, 16);
   rt->name = "Mirror";

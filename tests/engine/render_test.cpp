@@ -430,6 +430,31 @@ TEST_F(RenderTest, QualityLevelsNeverDrawLessThanTheLevelBelow) {
   EXPECT_LT(l.front().renderScale, l.back().renderScale);
 }
 
+// A second's figures appear once the next second has begun: means of the
+// frame times, the last frame's counts.
+TEST_F(RenderTest, FrameStatsSumUpTheLastWholeSecond) {
+  FrameStats::Reset();
+  EXPECT_EQ(FrameStats::Last().fps, 0);
+  for (int i = 0; i <= 60; ++i) {
+    FrameSample f;
+    f.cpuMs = i % 2 ? 3 : 1;
+    f.gpuWaitMs = 4;
+    f.drawCalls = i;
+    f.triangles = 2 * i;
+    FrameStats::AddFrame(100 + i / 60.0, f);
+  }
+  FrameStatsSnapshot s = FrameStats::Last();
+  EXPECT_NEAR(s.fps, 60, 0.5);
+  EXPECT_NEAR(s.frameMs, 2, 0.05);
+  EXPECT_NEAR(s.gpuWaitMs, 4, 1e-9);
+  EXPECT_EQ(s.drawCalls, 59);
+  EXPECT_EQ(s.triangles, 118);
+  EXPECT_GT(s.rssBytes, 0);
+  // A pause (a minimised window) is one long second, not a burst of frames.
+  FrameStats::AddFrame(110, FrameSample{});
+  EXPECT_LT(FrameStats::Last().fps, 1);
+}
+
 TEST_F(RenderTest, WhatTheGameRegistersEndsWithTheEngine) {
   auto own = std::make_shared<Mesh>("Test/Mesh");
   Mesh::Register("Test/Mesh", own);

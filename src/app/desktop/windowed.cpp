@@ -53,6 +53,8 @@ int RunDesktop(Engine& engine, const Options& opt) {
   w.fullscreen = opt.fullscreen;
   w.screenshotFile = opt.screenshot;
   w.screenshotAfter = opt.after;
+  w.uncapped = opt.uncapped;
+  w.fpsCap = opt.fpsCap;
   // No audio device is not an error: the game runs silent (and says so).
   if (auto speakers = OpenSdlAudio()) engine.audio().SetBackend(std::move(speakers));
   // Links to web pages open in the system's browser.
@@ -81,6 +83,7 @@ int RunAutomationWindowed(Engine& engine, const Options& opt, ManualClock& clock
   Window window;
   if (!window.Open(opt.width, opt.height, "Racer")) return 1;
   std::mutex m;
+  std::condition_variable arrived;
   std::deque<std::string> lines;
   bool eof = false;
   std::thread reader([&] {
@@ -88,9 +91,11 @@ int RunAutomationWindowed(Engine& engine, const Options& opt, ManualClock& clock
     while (std::getline(std::cin, line)) {
       std::lock_guard<std::mutex> lock(m);
       lines.push_back(line);
+      arrived.notify_one();
     }
     std::lock_guard<std::mutex> lock(m);
     eof = true;
+    arrived.notify_one();
   });
   reader.detach();  // blocked in a read at exit; the process ends it
 
@@ -103,11 +108,18 @@ int RunAutomationWindowed(Engine& engine, const Options& opt, ManualClock& clock
     window.Present();
   };
   session.screenshot = [&](const std::string& file, std::string& error) { return window.Screenshot(file, error); };
+  session.view = [&] {
+    const Render3d::Stats& s = window.render3d().stats();
+    return AutomationSession::ViewSize{s.viewWidth, s.viewHeight, s.samples};
+  };
   while (open) {
     std::string line;
     bool have = false, done = false;
     {
-      std::lock_guard<std::mutex> lock(m);
+      std::unique_lock<std::mutex> lock(m);
+      // Between commands the game does not advance and nothing changes:
+      // wake for the next command, or now and then for the window's events.
+      arrived.wait_for(lock, std::chrono::milliseconds(50), [&] { return !lines.empty() || eof; });
       if (!lines.empty()) {
         line = std::move(lines.front());
         lines.pop_front();
@@ -121,11 +133,12 @@ int RunAutomationWindowed(Engine& engine, const Options& opt, ManualClock& clock
       continue;
     }
     if (done) break;
-    // Between commands: keep the window alive without advancing the game.
     open = window.PumpEvents(engine);
-    window.Render(engine);
-    window.Present();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Drawn again only when the window was uncovered or resized.
+    if (window.TakeExposed()) {
+      window.Render(engine);
+      window.Present();
+    }
   }
   engine.prefs().Save();
   return 0;
