@@ -1,6 +1,7 @@
 // racer: the desktop game, the headless runner and the automation interface.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/automation.h"
@@ -24,6 +25,11 @@ int main(int argc, char** argv) {
     std::fputs(UsageText(), stdout);
     return 0;
   }
+
+  // Mesa's software rasteriser starts a thread per core; a game capped at
+  // sixty frames a second needs few, and an idle menu should not keep a
+  // many-core machine busy. The player's (or a benchmark's) own setting wins.
+  if (!opt.headless) setenv("LP_NUM_THREADS", "4", 0);
 
   EngineConfig cfg;
   cfg.headless = opt.headless;

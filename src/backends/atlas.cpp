@@ -21,14 +21,22 @@ void Atlas::Clear() {
   whiteUv_ = Uv(white.x + kWhite * 0.5f, white.y + kWhite * 0.5f);
 }
 
+void Atlas::SetKeepPixels(bool keep) {
+  if (keep == keep_) return;
+  keep_ = keep;
+  Clear();  // the pages start over in the new form
+}
+
 void Atlas::AddPage() {
   Page p;
   // Transparent white: filtering at a glyph's edge then fades its alpha
   // without darkening its colour.
-  p.rgba.resize(static_cast<size_t>(pageSize_) * pageSize_ * 4);
-  for (size_t i = 0; i < p.rgba.size(); i += 4) {
-    p.rgba[i] = p.rgba[i + 1] = p.rgba[i + 2] = 255;
-    p.rgba[i + 3] = 0;
+  if (keep_) {
+    p.rgba.resize(static_cast<size_t>(pageSize_) * pageSize_ * 4);
+    for (size_t i = 0; i < p.rgba.size(); i += 4) {
+      p.rgba[i] = p.rgba[i + 1] = p.rgba[i + 2] = 255;
+      p.rgba[i + 3] = 0;
+    }
   }
   p.dirtyMin = 0;
   p.dirtyMax = pageSize_;
@@ -96,15 +104,35 @@ void Atlas::MarkDirty(Page& p, int y0, int y1) {
   }
 }
 
+uint8_t* Atlas::Target(Page& p, int x, int y, int w, int h, size_t& rowBytes, int& originX, int& originY) {
+  if (keep_) {
+    rowBytes = static_cast<size_t>(pageSize_) * 4;
+    originX = originY = 0;
+    return p.rgba.data();
+  }
+  Pending& block = p.pending.emplace_back();
+  block.x = x;
+  block.y = y;
+  block.w = w;
+  block.h = h;
+  block.rgba.resize(static_cast<size_t>(w) * h * 4);
+  rowBytes = static_cast<size_t>(w) * 4;
+  originX = x;
+  originY = y;
+  return block.rgba.data();
+}
+
 void Atlas::WriteRgba(const AtlasRegion& r, const uint8_t* rgba, int stride) {
   if (!r.valid() || r.w == 0 || r.h == 0) return;
   Page& p = pages_[r.page];
-  const size_t rowBytes = static_cast<size_t>(pageSize_) * 4;
+  size_t rowBytes = 0;
+  int ox = 0, oy = 0;
+  uint8_t* base = Target(p, r.x - kPadding, r.y - kPadding, r.w + 2 * kPadding, r.h + 2 * kPadding, rowBytes, ox, oy);
   // Rows -1..h, columns -1..w: the padding repeats the nearest edge pixel.
   for (int y = -kPadding; y < r.h + kPadding; ++y) {
     int sy = std::clamp(y, 0, r.h - 1);
     const uint8_t* src = rgba + static_cast<ptrdiff_t>(sy) * stride;
-    uint8_t* dst = p.rgba.data() + (r.y + y) * rowBytes + static_cast<size_t>(r.x) * 4;
+    uint8_t* dst = base + (r.y + y - oy) * rowBytes + static_cast<size_t>(r.x - ox) * 4;
     std::memcpy(dst, src, static_cast<size_t>(r.w) * 4);
     for (int k = 1; k <= kPadding; ++k) {
       std::memcpy(dst - 4 * k, src, 4);
@@ -117,10 +145,12 @@ void Atlas::WriteRgba(const AtlasRegion& r, const uint8_t* rgba, int stride) {
 void Atlas::WriteCoverage(const AtlasRegion& r, const uint8_t* coverage, int stride) {
   if (!r.valid() || r.w == 0 || r.h == 0) return;
   Page& p = pages_[r.page];
-  const size_t rowBytes = static_cast<size_t>(pageSize_) * 4;
+  size_t rowBytes = 0;
+  int ox = 0, oy = 0;
+  uint8_t* base = Target(p, r.x, r.y, r.w, r.h, rowBytes, ox, oy);
   for (int y = 0; y < r.h; ++y) {
     const uint8_t* src = coverage + static_cast<ptrdiff_t>(r.h - 1 - y) * stride;  // flip: atlas rows go up
-    uint8_t* dst = p.rgba.data() + (r.y + y) * rowBytes + static_cast<size_t>(r.x) * 4;
+    uint8_t* dst = base + (r.y + y - oy) * rowBytes + static_cast<size_t>(r.x - ox) * 4;
     for (int x = 0; x < r.w; ++x) {
       dst[x * 4 + 0] = dst[x * 4 + 1] = dst[x * 4 + 2] = 255;
       dst[x * 4 + 3] = src[x];

@@ -37,8 +37,21 @@ class Atlas {
   // Texture coordinates of a pixel position on a page.
   Vec2 Uv(float px, float py) const { return {px / pageSize_, py / pageSize_}; }
 
+  // Without kept pixels (a GPU backend that takes the writes as they come)
+  // a page holds no picture of its own: each write waits in `pending` until
+  // the backend has uploaded it, then its bytes are freed. A page starts
+  // as transparent white (the backend clears it so). With kept pixels (the
+  // default: CPU users and tests) `rgba` is the whole page.
+  void SetKeepPixels(bool keep);
+  bool keepPixels() const { return keep_; }
+  struct Pending {
+    int x = 0, y = 0, w = 0, h = 0;  // padding included
+    std::vector<uint8_t> rgba;       // w x h x 4, first row at the bottom
+  };
+
   struct Page {
-    std::vector<uint8_t> rgba;  // pageSize x pageSize x 4, first row at the bottom
+    std::vector<uint8_t> rgba;  // pageSize x pageSize x 4, first row at the bottom (kept pixels only)
+    std::vector<Pending> pending;  // writes not yet uploaded (without kept pixels)
     int dirtyMin = 0, dirtyMax = 0;  // rows [min, max) changed since the last upload
     struct Shelf { int y, height, x; };
     std::vector<Shelf> shelves;
@@ -47,7 +60,10 @@ class Atlas {
   int pageSize() const { return pageSize_; }
   size_t pageCount() const { return pages_.size(); }
   Page& page(size_t i) { return pages_[i]; }
-  void MarkUploaded(size_t i) { pages_[i].dirtyMin = pages_[i].dirtyMax = 0; }
+  void MarkUploaded(size_t i) {
+    pages_[i].dirtyMin = pages_[i].dirtyMax = 0;
+    std::vector<Pending>().swap(pages_[i].pending);
+  }
 
   // Forgets every region. Owners compare generation() to drop what they cached.
   void Clear();
@@ -58,7 +74,10 @@ class Atlas {
   bool AllocateIn(Page& page, int w, int h, int& x, int& y);
   void AddPage();
   void MarkDirty(Page& p, int y0, int y1);
+  // Where a write's rows go: into the page, or into a pending block.
+  uint8_t* Target(Page& p, int x, int y, int w, int h, size_t& rowBytes, int& originX, int& originY);
   int pageSize_, maxPages_;
+  bool keep_ = true;
   std::vector<Page> pages_;
   Vec2 whiteUv_;
   uint64_t generation_ = 1;

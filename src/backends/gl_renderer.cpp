@@ -51,6 +51,7 @@ void SetSampling(bool linear) {
 GlRenderer::~GlRenderer() {
   if (!program_) return;
   for (unsigned t : pages_) glDeleteTextures(1, &t);
+  if (clearFbo_) glDeleteFramebuffers(1, &clearFbo_);
   for (auto& [k, o] : own_) glDeleteTextures(1, &o.gl);
   glDeleteBuffers(1, &vbo_);
   glDeleteBuffers(1, &ibo_);
@@ -95,6 +96,10 @@ void GlRenderer::BeginFrame(int width, int height, Color clear) {
 void GlRenderer::SyncAtlas(Atlas& atlas) {
   const int size = atlas.pageSize();
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  if (!atlas.keepPixels()) {
+    SyncStreamedAtlas(atlas);
+    return;
+  }
   for (size_t i = 0; i < atlas.pageCount(); ++i) {
     Atlas::Page& page = atlas.page(i);
     if (i >= pages_.size()) {
@@ -115,6 +120,49 @@ void GlRenderer::SyncAtlas(Atlas& atlas) {
       atlas.MarkUploaded(i);
     }
   }
+}
+
+// The atlas keeps no copy of its pages: a page is made and cleared on the
+// GPU, and each write is uploaded once and then freed on the CPU side.
+void GlRenderer::SyncStreamedAtlas(Atlas& atlas) {
+  const int size = atlas.pageSize();
+  // Started over: every page the GPU has is blank again, so that glyphs
+  // (written without padding) sit on transparent white.
+  if (atlasGeneration_ != atlas.generation())
+    for (unsigned t : pages_) ClearPage(t, size);
+  atlasGeneration_ = atlas.generation();
+  for (size_t i = 0; i < atlas.pageCount(); ++i) {
+    const bool fresh = i >= pages_.size();
+    if (fresh) {
+      GLuint t = 0;
+      glGenTextures(1, &t);
+      glBindTexture(GL_TEXTURE_2D, t);
+      SetSampling(true);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      pages_.push_back(t);
+    }
+    if (fresh) ClearPage(pages_[i], size);
+    Atlas::Page& page = atlas.page(i);
+    if (page.pending.empty()) continue;
+    glBindTexture(GL_TEXTURE_2D, pages_[i]);
+    for (const Atlas::Pending& block : page.pending)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, block.x, block.y, block.w, block.h, GL_RGBA, GL_UNSIGNED_BYTE,
+                      block.rgba.data());
+    atlas.MarkUploaded(i);
+  }
+}
+
+// Transparent white, as a kept page starts.
+void GlRenderer::ClearPage(unsigned texture, int size) {
+  if (!clearFbo_) glGenFramebuffers(1, &clearFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, clearFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, size, size);
+  glClearColor(1, 1, 1, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GlRenderer::SyncOwnTextures(const UiBatch& batch) {

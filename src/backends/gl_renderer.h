@@ -41,10 +41,14 @@ class GlRenderer {
   unsigned TextureFor(const Texture* t);
   void SyncOwnTextures(const UiBatch& batch);
   void SyncAtlas(Atlas& atlas);
+  void SyncStreamedAtlas(Atlas& atlas);
+  void ClearPage(unsigned texture, int size);
 
   unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
   int uScreen_ = -1, uTex_ = -1;
   std::vector<unsigned> pages_;
+  uint64_t atlasGeneration_ = 0;
+  unsigned clearFbo_ = 0;
   struct Own {
     std::weak_ptr<Texture> texture;
     unsigned gl = 0;

@@ -98,6 +98,8 @@ bool Window::Open(int width, int height, const std::string& title, std::string& 
   textInput_ = false;
 
   gl_ = std::make_unique<GlRenderer>();
+  // The GPU keeps the atlas's pages; the CPU copies would double them.
+  ui_.atlas().SetKeepPixels(false);
   if (!gl_->Init(es_, error)) {
     Close();
     return false;
@@ -377,10 +379,12 @@ void Window::ReportMemory(Engine& engine) {
   MemoryReport m;
   const Render3d::Memory m3 = render3d_.memory();
   Atlas& atlas = ui_.atlas();
-  // Atlas pages: a CPU copy and a GPU copy of each; glyphs are the fonts'.
+  // Atlas pages: the GPU's copy (and the CPU's where it keeps one); glyphs
+  // are the fonts'.
+  const int copies = atlas.keepPixels() ? 2 : 1;
   const int64_t page = static_cast<int64_t>(atlas.pageSize()) * atlas.pageSize() * 4;
-  const int64_t atlasBytes = 2 * page * static_cast<int64_t>(atlas.pageCount());
-  const int64_t glyphs = std::min(atlasBytes, 2 * ui_.glyphBytes());
+  const int64_t atlasBytes = copies * page * static_cast<int64_t>(atlas.pageCount());
+  const int64_t glyphs = std::min(atlasBytes, copies * ui_.glyphBytes());
   m.textures = m3.textures + gl_->ownTextureBytes() + atlasBytes - glyphs;
   m.meshes = m3.meshes;
   m.fonts = glyphs;

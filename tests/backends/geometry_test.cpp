@@ -253,5 +253,35 @@ TEST(Atlas, PicturesBleedTheirEdgeIntoThePaddingAndWhiteIsWhite) {
   EXPECT_EQ(white[0] & white[1] & white[2] & white[3], 255);
 }
 
+// Without kept pixels the same bytes wait as blocks for the GPU and are
+// gone once uploaded: a page never costs a CPU copy.
+TEST(Atlas, WithoutKeptPixelsWritesWaitAsBlocksUntilUploaded) {
+  Atlas kept(64, 1), streamed(64, 1);
+  streamed.SetKeepPixels(false);
+  EXPECT_TRUE(streamed.page(0).rgba.empty());
+  const uint8_t px[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 255};
+  const uint8_t coverage[6] = {10, 20, 30, 40, 50, 60};
+  AtlasRegion a = kept.Allocate(2, 2), b = streamed.Allocate(2, 2);
+  AtlasRegion ga = kept.Allocate(3, 2), gb = streamed.Allocate(3, 2);
+  ASSERT_EQ(a.x, b.x);
+  ASSERT_EQ(ga.y, gb.y);
+  kept.WriteRgba(a, px, 8);
+  streamed.WriteRgba(b, px, 8);
+  kept.WriteCoverage(ga, coverage, 3);
+  streamed.WriteCoverage(gb, coverage, 3);
+  // The white block, the picture with its padding, the glyph.
+  ASSERT_EQ(streamed.page(0).pending.size(), 3u);
+  for (const Atlas::Pending& block : streamed.page(0).pending)
+    for (int y = 0; y < block.h; ++y)
+      for (int x = 0; x < block.w; ++x)
+        for (int c = 0; c < 4; ++c)
+          ASSERT_EQ(block.rgba[(y * block.w + x) * 4 + c], kept.page(0).rgba[((block.y + y) * 64 + block.x + x) * 4 + c])
+              << "at " << block.x + x << "," << block.y + y;
+  EXPECT_EQ(streamed.page(0).pending[1].w, 4) << "the picture's block includes its padding";
+  streamed.MarkUploaded(0);
+  EXPECT_TRUE(streamed.page(0).pending.empty());
+  EXPECT_EQ(streamed.page(0).pending.capacity(), 0u);
+}
+
 }  // namespace
 }  // namespace racer
