@@ -58,9 +58,9 @@ JSON
   end=$(date +%s.%N)
   # The mean over the whole run (start scene included) from the closing
   # line, which every build writes; newer builds also give the last second.
-  frames=$(grep -o 'window: [0-9]* frames' "$log" | awk '{print $2}' | tail -1)
+  frames=$(grep -o 'window: [0-9]* frames' "$log" | awk '{print $2}' | tail -1 || true)
   mean=$(echo "${frames:-0} / ($end - $start)" | bc -l)
-  last=$(grep -o 'last second: [0-9.]* fps' "$log" | awk '{print $3}' | tail -1)
+  last=$(grep -o 'last second: [0-9.]* fps' "$log" | awk '{print $3}' | tail -1 || true)
   cpu=$(echo "($t1 - $t0) / $hz / ($s1 - $s0)" | bc -l)
   printf '%s  %s  quality %s: mean %.1f fps, last second %s fps, RSS %.0f MiB, CPU %.2f cores\n' \
     "$bin" "$size" "${quality:-default}" "$mean" "${last:-?}" "$(echo "$rss / 1024" | bc -l)" "$cpu"
