@@ -8,7 +8,9 @@
 #include "content/scenes.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
+#include "engine/prefs.h"
 #include "engine/resources.h"
+#include "garage/showroom/quality.h"
 #include "shell/bk_music.h"
 #include "shell/language.h"
 #include "shell/start_scene.h"
@@ -50,6 +52,9 @@ void BuildProcessObjects(Engine& engine) {
 }
 
 void BuildStartScene(Engine& engine) {
+  // The player's graphics level holds in every scene from the first frame,
+  // not only once the showroom has been visited.
+  ApplyQualityLevel(engine.prefs().GetInt(kQualityLevelKey, kDefaultQualityLevel));
   BuildProcessObjects(engine);
   engine.CreateObject("StartScene")->AddComponent<StartScene>();
   // The consent dialog, for a channel whose host asks for it while the start
