@@ -7,12 +7,13 @@ Usage: ads_screenshots.py RACER OUT_PREFIX [--lang zh]"""
 import http.server
 import json
 import os
-import subprocess
 import sys
-import tempfile
 import threading
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
+sys.path.insert(0, os.path.join(ROOT, "tests", "automation", "lib"))
+from racer_window import Window  # noqa: E402
 
 
 class Pictures(http.server.SimpleHTTPRequestHandler):
@@ -23,42 +24,6 @@ class Pictures(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-class Driver:
-    def __init__(self, racer, data, extra):
-        env = dict(os.environ)
-        env.setdefault("SDL_VIDEODRIVER", "offscreen")
-        env.setdefault("SDL_AUDIODRIVER", "dummy")
-        self.proc = subprocess.Popen(
-            [racer, "--automation", "--host", "client", "--data-dir", data, "--seed", "5", "--size", "1280x720",
-             "--clock", "2026-12-23T10:00:00", *extra],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
-        self.events = []
-
-    def send(self, cmd):
-        self.events = []
-        self.proc.stdin.write(json.dumps(cmd) + "\n")
-        self.proc.stdin.flush()
-        while True:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise RuntimeError("racer ended before replying to %r" % cmd)
-            msg = json.loads(line)
-            if "event" in msg:
-                self.events.append(msg)
-                continue
-            if not msg.get("ok"):
-                raise RuntimeError("%r failed: %r" % (cmd, msg))
-            return msg
-
-    def message(self, method, arg):
-        self.send({"cmd": "message", "method": method, "arg": arg})
-
-    def shot(self, path):
-        self.send({"cmd": "wait", "seconds": 1.0})
-        self.send({"cmd": "screenshot", "file": path})
-        print("ads_screenshots: wrote " + path)
-
-
 def main():
     racer, prefix = sys.argv[1], sys.argv[2]
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Pictures)
@@ -66,40 +31,38 @@ def main():
     url = "http://127.0.0.1:%d" % server.server_address[1]
     zh = "zh" in sys.argv[3:]
     try:
-        with tempfile.TemporaryDirectory() as data:
-            d = Driver(racer, data, sys.argv[3:])
-            d.send({"cmd": "step", "frames": 1})
-            channel = '{"safeSize":40,"showAdIcon":true,"ysclBtn":true}'
-            asked = len([e for e in d.events if e.get("method") == "onChannelInfo"])
-            d.message("callSHowPP", "ask")
-            for _ in range(asked + 1):
-                d.message("callChannel", channel)
-            d.shot(prefix + "-consent.png")
-            d.send({"cmd": "tap", "target": "/ZantPrivacyPolicy/View/Scaled/Card/Agree"})
-            d.send({"cmd": "wait", "seconds": 1.5})
-            for _ in range(6):  # the menu's panels ask for the channel too
-                d.message("callChannel", channel)
-            title = "夜间高速：追逐城市灯光" if zh else "Night Highway: race the city lights"
-            button = "立即试玩" if zh else "Play now"
-            source = "Racer 工作室" if zh else "Racer Studio"
-            d.message("callNaviteData", json.dumps({
-                "code": 200,
-                "adList": [{"adId": "shot-1", "title": title, "source": source, "clickBtnTxt": button,
-                            "creativeType": 2, "imgUrlList": [url + "/bg_loading1.png"]}],
-                "config": {"isTest": False, "closeBtnWidth": 80, "closeBtnHeight": 80, "closePosX": 510,
-                           "closePosY": 0}}))
-            d.shot(prefix + "-native.png")
-            d.send({"cmd": "tap", "target": "ADCanvasInfo.AdCloseIcon"})
-            d.message("callIconNaviteData", json.dumps({
-                "code": 200,
-                "adList": [{"adId": "shot-icon", "icon": url + "/lucky_bag.png", "creativeType": 7}],
-                "icon": {"type": 2, "horizontal": "left", "vertical": "bottom", "horizontal_num": 24,
-                         "vertical_num": 24}}))
-            for _ in range(8):  # the icon's safe-area inset asks as it first shows
-                d.message("callChannel", channel)
-            d.shot(prefix + "-icon.png")
-            d.send({"cmd": "quit"})
-            d.proc.wait(timeout=30)
+        d = Window(racer, *sys.argv[3:], name="ads_screenshots")
+        d.step()
+        channel = '{"safeSize":40,"showAdIcon":true,"ysclBtn":true}'
+        asked = len([e for e in d.events if e.get("method") == "onChannelInfo"])
+        d.message("callSHowPP", "ask")
+        for _ in range(asked + 1):
+            d.message("callChannel", channel)
+        d.shot(prefix + "-consent.png", settle=1.0)
+        d.tap("/ZantPrivacyPolicy/View/Scaled/Card/Agree")
+        d.wait(1.5)
+        for _ in range(6):  # the menu's panels ask for the channel too
+            d.message("callChannel", channel)
+        title = "夜间高速：追逐城市灯光" if zh else "Night Highway: race the city lights"
+        button = "立即试玩" if zh else "Play now"
+        source = "Racer 工作室" if zh else "Racer Studio"
+        d.message("callNaviteData", json.dumps({
+            "code": 200,
+            "adList": [{"adId": "shot-1", "title": title, "source": source, "clickBtnTxt": button,
+                        "creativeType": 2, "imgUrlList": [url + "/bg_loading1.png"]}],
+            "config": {"isTest": False, "closeBtnWidth": 80, "closeBtnHeight": 80, "closePosX": 510,
+                       "closePosY": 0}}))
+        d.shot(prefix + "-native.png", settle=1.0)
+        d.tap("ADCanvasInfo.AdCloseIcon")
+        d.message("callIconNaviteData", json.dumps({
+            "code": 200,
+            "adList": [{"adId": "shot-icon", "icon": url + "/lucky_bag.png", "creativeType": 7}],
+            "icon": {"type": 2, "horizontal": "left", "vertical": "bottom", "horizontal_num": 24,
+                     "vertical_num": 24}}))
+        for _ in range(8):  # the icon's safe-area inset asks as it first shows
+            d.message("callChannel", channel)
+        d.shot(prefix + "-icon.png", settle=1.0)
+        d.quit()
     finally:
         server.shutdown()
 

@@ -7,54 +7,28 @@ Usage: effects_screenshots.py RACER OUT_PREFIX [extra racer options]"""
 import json
 import math
 import os
-import subprocess
 import sys
-import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
+sys.path.insert(0, os.path.join(ROOT, "tests", "automation", "lib"))
+from racer_window import Window  # noqa: E402
 
 
-class Driver:
-    def __init__(self, racer, data, extra):
-        env = dict(os.environ)
-        env.setdefault("SDL_VIDEODRIVER", "offscreen")
-        env.setdefault("SDL_AUDIODRIVER", "dummy")
-        self.proc = subprocess.Popen(
-            [racer, "--automation", "--host", "desktop", "--data-dir", data, "--seed", "5", "--size", "1280x720",
-             "--clock", "2026-12-24T10:00:00", *extra],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
+def key(d, k):
+    """A key press, with a frame after each edge."""
+    d.send({"cmd": "key", "key": k, "action": "down"})
+    d.step()
+    d.send({"cmd": "key", "key": k, "action": "up"})
+    d.step()
 
-    def send(self, cmd):
-        self.proc.stdin.write(json.dumps(cmd) + "\n")
-        self.proc.stdin.flush()
-        while True:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise RuntimeError("racer ended before replying to %r" % cmd)
-            msg = json.loads(line)
-            if "event" in msg:
-                continue
-            if not msg.get("ok"):
-                raise RuntimeError("%r failed: %r" % (cmd, msg))
-            return msg
 
-    def node(self, target):
-        return self.send({"cmd": "query", "target": target})["node"]
-
-    def shot(self, path):
-        self.send({"cmd": "screenshot", "file": path})
-        print("effects_screenshots: wrote " + path)
-
-    def key(self, k):
-        self.send({"cmd": "key", "key": k, "action": "down"})
-        self.send({"cmd": "step", "frames": 1})
-        self.send({"cmd": "key", "key": k, "action": "up"})
-        self.send({"cmd": "step", "frames": 1})
-
-    def axes_for_a_frame(self, **axes):
-        # Each axis command runs one frame with the value set: one frame per
-        # axis, then one with it back at 0.
-        for name, value in axes.items():
-            self.send({"cmd": "axis", "name": name.replace("_", " "), "value": value})
-            self.send({"cmd": "axis", "name": name.replace("_", " "), "value": 0})
+def axes_for_a_frame(d, **axes):
+    # Each axis command runs one frame with the value set: one frame per
+    # axis, then one with it back at 0.
+    for name, value in axes.items():
+        d.axis(name.replace("_", " "), value)
+        d.axis(name.replace("_", " "), 0)
 
 
 def sub(a, b):
@@ -81,66 +55,63 @@ def aim(d, src, dst):
     want_yaw = math.degrees(math.atan2(v[0], v[2]))
     want_pitch = math.degrees(math.atan2(v[1], math.hypot(v[0], v[2])))
     dyaw = (want_yaw - yaw + 540) % 360 - 180
-    d.axes_for_a_frame(Mouse_X=dyaw / 6.0, Mouse_Y=(want_pitch - pitch_up) / 6.0)
+    axes_for_a_frame(d, Mouse_X=dyaw / 6.0, Mouse_Y=(want_pitch - pitch_up) / 6.0)
 
 
 def main():
     racer, out = sys.argv[1], sys.argv[2]
-    extra = sys.argv[3:]
-    with tempfile.TemporaryDirectory() as data:
-        d = Driver(racer, data, extra)
-        d.send({"cmd": "wait", "seconds": 2.5})
-        d.send({"cmd": "tap", "target": "MainPanel.playBtn"})
-        d.send({"cmd": "wait", "seconds": 1})
-        d.send({"cmd": "tap", "target": "LevelPanel.levelButtons[0]"})
-        for _ in range(600):
-            d.send({"cmd": "step", "frames": 1})
-            if d.send({"cmd": "state"})["scene"] == "Game":
-                break
-        d.send({"cmd": "wait", "seconds": 1.5})
-        d.send({"cmd": "tap", "target": "MsgPanel.okBtm"})
-        d.send({"cmd": "wait", "seconds": 0.5})
-        d.send({"cmd": "tap", "target": "KeyDown.power"})
-        d.send({"cmd": "axis", "name": "Vertical", "value": 0.6})
-        d.send({"cmd": "wait", "seconds": 2.5})
-        d.send({"cmd": "axis", "name": "Vertical", "value": 0})
-        d.send({"cmd": "wait", "seconds": 1.5})
-        d.shot(out + "-drive.png")
+    d = Window(racer, *sys.argv[3:], name="effects_screenshots", host="desktop", clock="2026-12-24T10:00:00")
+    d.wait(2.5)
+    d.tap("MainPanel.playBtn")
+    d.wait(1)
+    d.tap("LevelPanel.levelButtons[0]")
+    for _ in range(600):
+        d.step()
+        if d.state()["scene"] == "Game":
+            break
+    d.wait(1.5)
+    d.tap("MsgPanel.okBtm")
+    d.wait(0.5)
+    d.tap("KeyDown.power")
+    d.axis("Vertical", 0.6)
+    d.wait(2.5)
+    d.axis("Vertical", 0)
+    d.wait(1.5)
+    d.shot(out + "-drive.png")
 
-        # Photo mode, by its key; the wide view with the depth blur.
-        d.key("P")
-        d.send({"cmd": "wait", "seconds": 0.3})
-        d.shot(out + "-photo.png")
-        # The old-film look, by its button.
-        d.send({"cmd": "tap", "target": "PhotoMode.filmBtn"})
-        d.send({"cmd": "wait", "seconds": 0.3})
-        d.shot(out + "-film.png")
-        d.send({"cmd": "tap", "target": "PhotoMode.filmBtn"})
+    # Photo mode, by its key; the wide view with the depth blur.
+    key(d, "P")
+    d.wait(0.3)
+    d.shot(out + "-photo.png")
+    # The old-film look, by its button.
+    d.tap("PhotoMode.filmBtn")
+    d.wait(0.3)
+    d.shot(out + "-film.png")
+    d.tap("PhotoMode.filmBtn")
 
-        # Fly up behind the left mirror and look into it.
-        car = "/DefCarSpawn/Pico/Visual/Model/Mirrors/"
-        left = d.node(car + "MirrorL")["worldPosition"]
-        right = d.node(car + "MirrorR")["worldPosition"]
-        side = norm(sub(right, left))                 # the car's right
-        fwd = norm([-side[2], 0.0, side[0]])          # right x up
-        spot = add(add(add(left, fwd, -0.42), side, -0.1), [0, 1, 0], 0.05)
-        cam = d.node("/PhotoCamera")["worldPosition"]
-        aim(d, cam, spot)
-        print("effects_screenshots: aimed %s at %s: %s" % (cam, spot, d.node("/PhotoCamera")["rotation"]))
-        dist = math.sqrt(sum(x * x for x in sub(spot, cam)))
-        d.axes_for_a_frame(Vertical=dist / 0.4)
-        here = d.node("/PhotoCamera")["worldPosition"]
-        print("effects_screenshots: flew %.2f m to %s" % (dist, here))
-        aim(d, here, left)
-        d.send({"cmd": "wait", "seconds": 0.3})
-        d.shot(out + "-mirror.png")
-        print("effects_screenshots: camera at %s, mirror at %s" % (here, left))
-        d.key("P")
-        d.send({"cmd": "wait", "seconds": 0.3})
-        st = d.send({"cmd": "state"})
-        print("effects_screenshots: after photo mode, state %s" % json.dumps(st)[:200])
-        d.send({"cmd": "quit"})
-        d.proc.wait(timeout=30)
+    # Fly up behind the left mirror and look into it.
+    car = "/DefCarSpawn/Pico/Visual/Model/Mirrors/"
+    left = d.node(car + "MirrorL")["worldPosition"]
+    right = d.node(car + "MirrorR")["worldPosition"]
+    side = norm(sub(right, left))                 # the car's right
+    fwd = norm([-side[2], 0.0, side[0]])          # right x up
+    spot = add(add(add(left, fwd, -0.42), side, -0.1), [0, 1, 0], 0.05)
+    cam = d.node("/PhotoCamera")["worldPosition"]
+    aim(d, cam, spot)
+    print("effects_screenshots: aimed %s at %s: %s" % (cam, spot, d.node("/PhotoCamera")["rotation"]))
+    dist = math.sqrt(sum(x * x for x in sub(spot, cam)))
+    axes_for_a_frame(d, Vertical=dist / 0.4)
+    here = d.node("/PhotoCamera")["worldPosition"]
+    print("effects_screenshots: flew %.2f m to %s" % (dist, here))
+    aim(d, here, left)
+    d.wait(0.3)
+    d.shot(out + "-mirror.png")
+    print("effects_screenshots: camera at %s, mirror at %s" % (here, left))
+    key(d, "P")
+    d.wait(0.3)
+    st = d.state()
+    print("effects_screenshots: after photo mode, state %s" % json.dumps(st)[:200])
+    d.quit()
 
 
 if __name__ == "__main__":

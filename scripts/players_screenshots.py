@@ -5,101 +5,76 @@ with the driver, each shop with its item pictures, the outfit model before
 and after putting on an item, and the check-in in a portrait 1080x2340 and a
 landscape 2340x1080 window. The driver plays the host and grants videos.
 Usage: players_screenshots.py RACER OUT_DIR --lang en|zh"""
-import json
 import os
-import subprocess
 import sys
-import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
+sys.path.insert(0, os.path.join(ROOT, "tests", "automation", "lib"))
+from racer_window import Window  # noqa: E402
 
 
-class Driver:
-    def __init__(self, racer, data, size, lang):
-        env = dict(os.environ)
-        env.setdefault("SDL_VIDEODRIVER", "offscreen")
-        env.setdefault("SDL_AUDIODRIVER", "dummy")
-        self.proc = subprocess.Popen(
-            [racer, "--automation", "--host", "client", "--data-dir", data, "--seed", "5", "--size", size,
-             "--clock", "2026-12-23T10:00:00", "--lang", lang],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
+class Menus(Window):
+    """The menus' session: a tap lets the panels settle, a picture waits for
+    the fades to end."""
 
-    def send(self, cmd):
-        self.proc.stdin.write(json.dumps(cmd) + "\n")
-        self.proc.stdin.flush()
-        while True:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise RuntimeError("racer ended before replying to %r" % cmd)
-            msg = json.loads(line)
-            if "event" not in msg:
-                if not msg.get("ok"):
-                    raise RuntimeError("%r failed: %r" % (cmd, msg))
-                return msg
+    def __init__(self, racer, size, lang):
+        super().__init__(racer, "--lang", lang, name="players_screenshots", size=size)
 
-    def wait(self, seconds):
-        self.send({"cmd": "wait", "seconds": seconds})
-
-    def tap(self, target, settle=0.7):
-        self.send({"cmd": "tap", "target": target})
-        self.wait(settle)
+    def tap(self, target):
+        super().tap(target)
+        self.wait(0.7)
 
     def shot(self, path):
-        self.wait(0.8)
-        self.send({"cmd": "screenshot", "file": path})
-        print("players_screenshots: wrote " + path)
+        super().shot(path, settle=0.8)
 
     def to_menu(self):
         for _ in range(60):
-            if self.send({"cmd": "state"})["scene"] == "MainMenu":
+            if self.state()["scene"] == "MainMenu":
                 break
             self.wait(0.25)
         self.wait(1.5)
 
-    def quit(self):
-        self.send({"cmd": "quit"})
-        self.proc.wait(timeout=30)
-
 
 def menu_and_shops(racer, out, lang):
-    with tempfile.TemporaryDirectory() as data:
-        d = Driver(racer, data, "1280x720", lang)
-        d.send({"cmd": "prefs", "set": {"FirstParvexValue": 1, "ParvexCoins": 12000, "ParvexBrawns": 10,
-                                        "ParvexBrawnsTime": "2026-12-23 10:00:00", "ParvexLevels": 3}})
-        d.to_menu()
-        d.shot(os.path.join(out, "menu-driver-%s.png" % lang))
-        for tile, name in [("skinShopBtn", "SkinShopPanel"), ("unlockSkinShopBtn", "UnlockSkinShopPanel"),
-                           ("gunShopBtn", "GunShopPanel")]:
-            d.tap("MainPanel.storeBtn")
-            d.tap("StorePanel." + tile)
-            d.shot(os.path.join(out, "shop-%s-%s.png" % (name, lang)))
-            close = {"SkinShopPanel": "CloseBtn", "UnlockSkinShopPanel": "CloseBtn", "GunShopPanel": "closeBtn"}[name]
-            d.tap(name + "." + close)
-            d.tap("StorePanel.closeBtn")
-        # The outfit shop: its skins, then the wears with the model before and
-        # after the helmet goes on.
+    d = Menus(racer, "1280x720", lang)
+    d.prefs({"FirstParvexValue": 1, "ParvexCoins": 12000, "ParvexBrawns": 10,
+             "ParvexBrawnsTime": "2026-12-23 10:00:00", "ParvexLevels": 3})
+    d.to_menu()
+    d.shot(os.path.join(out, "menu-driver-%s.png" % lang))
+    for tile, name in [("skinShopBtn", "SkinShopPanel"), ("unlockSkinShopBtn", "UnlockSkinShopPanel"),
+                       ("gunShopBtn", "GunShopPanel")]:
         d.tap("MainPanel.storeBtn")
-        d.tap("StorePanel.shopBtn")
-        d.shot(os.path.join(out, "shop-ShopPanel-%s.png" % lang))
-        d.tap("ShopPanel.WearBtn")
-        d.shot(os.path.join(out, "outfit-before-%s.png" % lang))
-        d.tap("ShopPanel.wearItems[0]/BuyWear")
-        d.tap("ShopPanel.wearItems[0]/UseWear")
-        d.shot(os.path.join(out, "outfit-after-%s.png" % lang))
-        d.tap("ShopPanel.CloseBtn")
+        d.tap("StorePanel." + tile)
+        d.shot(os.path.join(out, "shop-%s-%s.png" % (name, lang)))
+        close = {"SkinShopPanel": "CloseBtn", "UnlockSkinShopPanel": "CloseBtn", "GunShopPanel": "closeBtn"}[name]
+        d.tap(name + "." + close)
         d.tap("StorePanel.closeBtn")
-        d.wait(1.0)
-        d.shot(os.path.join(out, "menu-driver-helmet-%s.png" % lang))
-        d.quit()
+    # The outfit shop: its skins, then the wears with the model before and
+    # after the helmet goes on.
+    d.tap("MainPanel.storeBtn")
+    d.tap("StorePanel.shopBtn")
+    d.shot(os.path.join(out, "shop-ShopPanel-%s.png" % lang))
+    d.tap("ShopPanel.WearBtn")
+    d.shot(os.path.join(out, "outfit-before-%s.png" % lang))
+    d.tap("ShopPanel.wearItems[0]/BuyWear")
+    d.tap("ShopPanel.wearItems[0]/UseWear")
+    d.shot(os.path.join(out, "outfit-after-%s.png" % lang))
+    d.tap("ShopPanel.CloseBtn")
+    d.tap("StorePanel.closeBtn")
+    d.wait(1.0)
+    d.shot(os.path.join(out, "menu-driver-helmet-%s.png" % lang))
+    d.quit()
 
 
 def check_in(racer, out, lang, size):
-    with tempfile.TemporaryDirectory() as data:
-        d = Driver(racer, data, size, lang)
-        d.send({"cmd": "prefs", "set": {"FirstParvexValue": 1, "ParvexCoins": 1234567, "ParvexBrawns": 10,
-                                        "ParvexBrawnsTime": "2026-12-23 10:00:00", "ParvexLevels": 3}})
-        d.to_menu()
-        d.tap("MainPanel.signBtn")
-        d.shot(os.path.join(out, "checkin-%s-%s.png" % (size, lang)))
-        d.quit()
+    d = Menus(racer, size, lang)
+    d.prefs({"FirstParvexValue": 1, "ParvexCoins": 1234567, "ParvexBrawns": 10,
+             "ParvexBrawnsTime": "2026-12-23 10:00:00", "ParvexLevels": 3})
+    d.to_menu()
+    d.tap("MainPanel.signBtn")
+    d.shot(os.path.join(out, "checkin-%s-%s.png" % (size, lang)))
+    d.quit()
 
 
 def main():

@@ -7,93 +7,53 @@ session of its own that sends the same commands in the same order, so the
 orbit camera stands at the same place in every one.
 Usage: showroom_screenshots.py RACER OUT_PREFIX [--lang zh]
 Writes OUT_PREFIX-metallic.png, -matte.png, -parts-1.png, -parts-2.png."""
-import json
 import os
-import subprocess
 import sys
-import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
+sys.path.insert(0, os.path.join(ROOT, "tests", "automation", "lib"))
+from racer_window import Window  # noqa: E402
 
 
-class Driver:
-    def __init__(self, racer, data, extra):
-        env = dict(os.environ)
-        env.setdefault("SDL_VIDEODRIVER", "offscreen")
-        env.setdefault("SDL_AUDIODRIVER", "dummy")
-        self.proc = subprocess.Popen(
-            [racer, "--automation", "--host", "client", "--data-dir", data, "--seed", "5", "--size", "1280x720",
-             "--clock", "2026-12-23T10:00:00", *extra],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
-
-    def send(self, cmd):
-        self.proc.stdin.write(json.dumps(cmd) + "\n")
-        self.proc.stdin.flush()
-        while True:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise RuntimeError("racer ended before replying to %r" % cmd)
-            msg = json.loads(line)
-            if "event" not in msg:
-                if not msg.get("ok"):
-                    raise RuntimeError("%r failed: %r" % (cmd, msg))
-                return msg
-
-    def tap(self, target, times=1):
-        for _ in range(times):
-            self.send({"cmd": "tap", "target": target})
-
-    def slide(self, target, value):
-        self.send({"cmd": "set", "target": target, "value": value})
-
-    def shot(self, path):
-        self.send({"cmd": "wait", "seconds": 1.0})
-        self.send({"cmd": "screenshot", "file": path})
-        print("showroom_screenshots: wrote " + path)
-
-    def quit(self):
-        self.send({"cmd": "quit"})
-        self.proc.wait(timeout=30)
-
-
-def enter(racer, data, extra):
-    d = Driver(racer, data, extra)
-    d.send({"cmd": "prefs", "set": {"appseting_QualityLevel": 3}})
-    d.send({"cmd": "wait", "seconds": 3})
+def enter(racer, extra):
+    d = Window(racer, *extra, name="showroom_screenshots")
+    d.prefs({"appseting_QualityLevel": 3})
+    d.wait(3)
     d.tap("MainPanel/Root/Frame/Showroom")
-    d.send({"cmd": "wait", "seconds": 1})
+    d.wait(1)
     return d
 
 
 def paint_shot(racer, extra, path, metallic, gloss):
     """A deep blue body; only the metallic and gloss values differ."""
-    with tempfile.TemporaryDirectory() as data:
-        d = enter(racer, data, extra)
-        d.tap("Main.PaintSelectionBtn")
-        for ch, v in zip("RGB", (0.08, 0.22, 0.62)):
-            d.slide("Main.PaintSelectionBodySlider" + ch, v)
-        d.slide("Main.PaintSelectionBodySliderMetall", metallic)
-        d.slide("Main.PaintSelectionBodySliderGloss", gloss)
-        d.shot(path)
-        d.quit()
+    d = enter(racer, extra)
+    d.tap("Main.PaintSelectionBtn")
+    for ch, v in zip("RGB", (0.08, 0.22, 0.62)):
+        d.slide("Main.PaintSelectionBodySlider" + ch, v)
+    d.slide("Main.PaintSelectionBodySliderMetall", metallic)
+    d.slide("Main.PaintSelectionBodySliderGloss", gloss)
+    d.shot(path, settle=1.0)
+    d.quit()
 
 
 def parts_shot(racer, extra, path, steps):
     """steps[c]: how many times the part of category c is stepped, on a car
     painted a warm red first (Done keeps the paint)."""
-    with tempfile.TemporaryDirectory() as data:
-        d = enter(racer, data, extra)
-        d.tap("Main.PaintSelectionBtn")
-        for ch, v in zip("RGB", (0.78, 0.1, 0.06)):
-            d.slide("Main.PaintSelectionBodySlider" + ch, v)
-        d.slide("Main.PaintSelectionBodySliderMetall", 0.4)
-        d.slide("Main.PaintSelectionBodySliderGloss", 0.8)
-        d.tap("Main.PaintSelectionBackBtn")
-        d.tap("Main.BodySelectionBtn")
-        for category, n in enumerate(steps):
-            if category:
-                d.tap("Main.BodySelectionNextCategoryBtn")
-            d.tap("Main.BodySelectionNextPartBtn", n)
-        d.shot(path)
-        d.quit()
+    d = enter(racer, extra)
+    d.tap("Main.PaintSelectionBtn")
+    for ch, v in zip("RGB", (0.78, 0.1, 0.06)):
+        d.slide("Main.PaintSelectionBodySlider" + ch, v)
+    d.slide("Main.PaintSelectionBodySliderMetall", 0.4)
+    d.slide("Main.PaintSelectionBodySliderGloss", 0.8)
+    d.tap("Main.PaintSelectionBackBtn")
+    d.tap("Main.BodySelectionBtn")
+    for category, n in enumerate(steps):
+        if category:
+            d.tap("Main.BodySelectionNextCategoryBtn")
+        d.tap("Main.BodySelectionNextPartBtn", n)
+    d.shot(path, settle=1.0)
+    d.quit()
 
 
 def main():

@@ -1,19 +1,21 @@
 """One headless racer under automation, driven line by line over its standard
 input and output, as an outside test tool drives it. Shared by the session
-scripts; each session gets a data folder of its own."""
+scripts and (through racer_window.Window) the screenshot scripts; each
+session gets a data folder of its own."""
 import json
 import subprocess
 import tempfile
 
 
 class Session:
-    def __init__(self, racer, *args, windowed=False, env=None, wrapper=()):
+    def __init__(self, racer, *args, windowed=False, env=None, wrapper=(), seed=3):
         """`windowed`: a real window (for screenshots), started through
-        `wrapper` (say xvfb-run) with `env`."""
+        `wrapper` (say xvfb-run) with `env`. The same `seed` replays the
+        same session."""
         self.data = tempfile.TemporaryDirectory()
         mode = [] if windowed else ["--headless"]
         self.proc = subprocess.Popen(
-            [*wrapper, racer, *mode, "--automation", "--data-dir", self.data.name, "--seed", "3", *args],
+            [*wrapper, racer, *mode, "--automation", "--data-dir", self.data.name, "--seed", str(seed), *args],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
         self.events = []
 
