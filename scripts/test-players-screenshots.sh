@@ -6,24 +6,18 @@
 # pictures stay in artifacts/players/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bin="${RACER_BIN:-build/debug/racer}"
-[ -x "$bin" ] || { echo "test-players-screenshots: no $bin (build the debug preset first, or set RACER_BIN)" >&2; exit 1; }
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+. scripts/lib/screenshots.sh
+tag=test-players-screenshots
+shots_racer "$tag"
 out=artifacts/players
 mkdir -p "$out"
 names=(menu-driver shop-SkinShopPanel shop-UnlockSkinShopPanel shop-GunShopPanel shop-ShopPanel outfit-before
        outfit-after menu-driver-helmet checkin-1080x2340 checkin-2340x1080)
 for lang in en zh; do
-  for n in "${names[@]}"; do rm -f "$out/$n-$lang.png"; done
-  if ! SDL_VIDEODRIVER=offscreen timeout 300 /usr/bin/python3 scripts/players_screenshots.py "$bin" "$out" --lang "$lang" \
-       >"$out/$lang.log" 2>&1; then
-    echo "test-players-screenshots: $lang: the offscreen driver failed (see $out/$lang.log); trying Xvfb" >&2
-    command -v xvfb-run >/dev/null || { echo "test-players-screenshots: no xvfb-run" >&2; exit 1; }
-    SDL_VIDEODRIVER=x11 timeout 300 xvfb-run -a -s '-screen 0 2340x2340x24' \
-      /usr/bin/python3 scripts/players_screenshots.py "$bin" "$out" --lang "$lang" >>"$out/$lang.log" 2>&1
-  fi
-  for n in "${names[@]}"; do
-    [ -s "$out/$n-$lang.png" ] || { echo "test-players-screenshots: $out/$n-$lang.png missing (see $out/$lang.log)" >&2; exit 1; }
-  done
-  echo "test-players-screenshots: $lang: ok"
+  pictures=()
+  for n in "${names[@]}"; do pictures+=("$out/$n-$lang.png"); done
+  rm -f "${pictures[@]}"
+  shots_run "$tag: $lang" "$out/$lang.log" 300 2340x2340x24 scripts/players_screenshots.py "$bin" "$out" --lang "$lang"
+  shots_expect "$tag" "$out/$lang.log" "${pictures[@]}"
+  echo "$tag: $lang: ok"
 done
