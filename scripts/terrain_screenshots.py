@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Screenshots of the terrain drive in a real window (SDL's offscreen
-driver): the car driving on the island, then the island from above; with
---fps, the frame rate of the drive at quality levels 0 and 5.
+driver): the car driving on the island, the island from above, the
+whole-island map, and a start with an empty tank on a fuel pad; with --fps,
+the frame rate of the drive at quality levels 0 and 5.
 Usage: terrain_screenshots.py RACER OUT_PREFIX [--fps SECONDS]"""
 import os
 import sys
@@ -23,7 +24,7 @@ def fps(d, seconds):
     return frames / (time.monotonic() - start)
 
 
-def arrive(d):
+def arrive(d, drive=True):
     d.send({"cmd": "load", "scene": "TerrainDrive"})
     for _ in range(3000):
         d.step()
@@ -32,8 +33,9 @@ def arrive(d):
     d.wait(1.0)
     d.tap("MsgPanel.okBtm")
     d.wait(0.5)
-    d.tap("KeyDown.power")
-    d.axis("Vertical", 1)
+    if drive:
+        d.tap("KeyDown.power")
+        d.axis("Vertical", 1)
 
 
 def main():
@@ -59,6 +61,21 @@ def main():
     d.send({"cmd": "key", "key": "O", "action": "up"})
     d.wait(2)
     d.shot(out + "-above.png")
+    d.send({"cmd": "key", "key": "O", "action": "down"})
+    d.send({"cmd": "key", "key": "O", "action": "up"})
+    # The whole island on the large map: land, sea, the pads, the car.
+    d.tap("GameHud.miniMap")
+    d.wait(0.5)
+    d.shot(out + "-map.png")
+    d.tap("GameHud.maxMiniMap")
+    # An empty tank starts on a pad; standing there with the engine off
+    # fills it. (A drive stores its meter as it ends: leave it first.)
+    d.send({"cmd": "load", "scene": "MainMenu"})
+    d.wait(1.0)
+    d.prefs({"RunningDistance": 100.0, "engineRunningTick": 5000.0})
+    arrive(d, drive=False)
+    d.wait(1)
+    d.shot(out + "-pad.png")
     d.quit()
 
 

@@ -19,6 +19,7 @@
 #include "engine/render/cull.h"
 #include "engine/terrain/terrain.h"
 #include "engine/terrain/terrain_detail.h"
+#include "engine/terrain/tree_thinning.h"
 
 namespace racer {
 
@@ -413,7 +414,8 @@ void TerrainGl::BuildTrees(State& s, Terrain& t) {
       // trunk on a slope does not show its foot.
       Vec3 w = origin + Vec3{nx * d.size.x, d.GetInterpolatedHeight(nx, nz) - 0.3f, nz * d.size.z};
       int cx = std::min(chunks - 1, static_cast<int>(nx * chunks)), cz = std::min(chunks - 1, static_cast<int>(nz * chunks));
-      Placed pl{cz * chunks + cx, Hash(static_cast<uint32_t>(i) * 2654435761u + 17), {}};
+      // The same thinning order as the trees' colliders.
+      Placed pl{cz * chunks + cx, TreeThinningOrder(i), {}};
       float turn = tree.rotation != 0 ? tree.rotation : Unit(Hash(static_cast<uint32_t>(i) + 99)) * 6.2831853f;
       const float v[12] = {w.x, w.y, w.z, turn, tree.widthScale, tree.heightScale, 0, 0,
                            tree.color.r, tree.color.g, tree.color.b, tree.color.a};

@@ -47,18 +47,6 @@ void Water(Engine& engine, const char* path, Vec2 tiles) {
   scroll->scrollSpeed_Y = 0.012f;
 }
 
-void Clouds(Engine& engine, Transform* parent) {
-  MaterialPtr m = Material::Create("Effects/Sprite", "Clouds");
-  m->SetMainTexture(CloudTexture());
-  m->SetTextureScale("_MainTex", {5, 5});
-  GameObject* g = Quad(engine, "Clouds", parent, "Plane", m);
-  g->transform()->SetLocalPosition({0, 150, 0});
-  g->transform()->SetLocalScale({170, 1, 170});
-  auto* scroll = g->AddComponent<ScrollUV_Nature>();
-  scroll->scrollSpeed_X = 0.004f;
-  scroll->scrollSpeed_Y = 0.0015f;
-}
-
 void Flock(Engine& engine, Transform* parent, Vec3 centre) {
   GameObject* flock = engine.CreateObject("Flock", false, parent);
   flock->transform()->SetLocalPosition(centre);
@@ -128,19 +116,38 @@ void Sails(Engine& engine) {
 
 }  // namespace
 
+GameObject* AddClouds(Engine& engine, Transform* parent, Vec3 centre, float size) {
+  RegisterEffectShaders();
+  MaterialPtr m = Material::Create("Effects/Sprite", "Clouds");
+  m->SetMainTexture(CloudTexture());
+  m->SetTextureScale("_MainTex", {5 * size / 1700, 5 * size / 1700});
+  GameObject* g = Quad(engine, "Clouds", parent, "Plane", m);
+  g->transform()->SetLocalPosition(centre);
+  g->transform()->SetLocalScale({size / 10, 1, size / 10});  // the plane is 10 m across
+  auto* scroll = g->AddComponent<ScrollUV_Nature>();
+  scroll->scrollSpeed_X = 0.004f;
+  scroll->scrollSpeed_Y = 0.0015f;
+  return g;
+}
+
+void AddPhotoMode(Engine& engine) {
+  RegisterEffectShaders();
+  auto* photo = engine.CreateObject("PhotoMode")->AddComponent<PhotoMode>();
+  photo->photoLabel = AdShow::AdFanYi("拍照", "Photo");
+  photo->leaveLabel = AdShow::AdFanYi("返回", "Back");
+  photo->filmLabel = AdShow::AdFanYi("老电影", "Film");
+}
+
 void AddDriveEffects(Engine& engine, DriveWorld& world) {
   RegisterEffectShaders();
   Transform* root = world.root->transform();
   Water(engine, "World/Landmarks/Harbour/Water", {20, 24});
   Water(engine, "World/Landmarks/NorthBridge/River", {180, 4});
-  Clouds(engine, root);
+  AddClouds(engine, root, {0, 150, 0}, 1700);
   Flock(engine, root, {-220, 38, 180});
   ClockSign(engine, root);
   Sails(engine);
-  auto* photo = engine.CreateObject("PhotoMode")->AddComponent<PhotoMode>();
-  photo->photoLabel = AdShow::AdFanYi("拍照", "Photo");
-  photo->leaveLabel = AdShow::AdFanYi("返回", "Back");
-  photo->filmLabel = AdShow::AdFanYi("老电影", "Film");
+  AddPhotoMode(engine);
 }
 
 }  // namespace racer

@@ -3,19 +3,41 @@
 #include "content/terrain_world.h"
 #include "driving/follow_camera.h"
 #include "driving/game.h"
+#include "driving/game_hud.h"
+#include "driving/mini_map.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics/physics.h"
 #include "engine/terrain/terrain.h"
+#include "shell/ui_manager.h"
+#include "terrain/land_picture.h"
 #include "terrain/terrain_generation.h"
+#include "terrain/tree_colliders.h"
 
 namespace racer {
 
+namespace {
+
+// A start with room to drive off: no tree this close.
+constexpr float kClearStart = 9;
+constexpr int kStartDraws = 60;
+constexpr int kMapPicture = 256;
+
+bool ClearOfTrees(const TerrainData& d, Vec2 at, float radius) {
+  for (const TreeInstance& t : d.treeInstances)
+    if ((Vec2{t.position.x * d.size.x, t.position.z * d.size.z} - at).Length() < radius) return false;
+  return true;
+}
+
+}  // namespace
+
 RACER_REGISTER(TerrainArrival, c.Field("generator", &TerrainArrival::generator);
                c.Field("follow", &TerrainArrival::follow); c.Field("defSpawn", &TerrainArrival::defSpawn);
+               c.Field("trees", &TerrainArrival::trees); c.Field("clouds", &TerrainArrival::clouds);
                c.Field("arrived", &TerrainArrival::arrived); c.Field("arrivalFrame", &TerrainArrival::arrivalFrame);
                c.Field("spot", &TerrainArrival::spot); c.Field("carClearance", &TerrainArrival::carClearance);
-               c.Field("overview", &TerrainArrival::overview))
+               c.Field("overview", &TerrainArrival::overview);
+               c.Field("padCount", &TerrainArrival::padCount); c.Field("startedOnPad", &TerrainArrival::startedOnPad))
 
 void TerrainArrival::Start() { HoldCar(); }
 
@@ -46,10 +68,48 @@ void TerrainArrival::LateUpdate() {
   Arrive();
 }
 
+Vec3 TerrainArrival::StartSpot(const std::vector<PadSite>& sites) {
+  TerrainGeneration* gen = generator.get();
+  Terrain* terrain = gen->terrain.get();
+  const TerrainData& data = *terrain->terrainData;
+  const Vec3 base = terrain->transform()->position();
+  // An empty tank starts on a pad, where stopping the engine fills it.
+  if (Game* g = game.get(); g && g->RunningDistance >= g->maxMileage && !sites.empty()) {
+    startedOnPad = true;
+    return base + Vec3{sites[0].at.x, sites[0].level + 0.06f + 0.4f, sites[0].at.y};
+  }
+  Vec3 p{data.size.x * 0.5f, 0, data.size.z * 0.5f};
+  try {
+    // A random spot on land, with room around it to drive off.
+    p = gen->RandomPositionOnLand();
+    for (int i = 1; i < kStartDraws && !ClearOfTrees(data, {p.x - base.x, p.z - base.z}, kClearStart); ++i)
+      p = gen->RandomPositionOnLand();
+  } catch (const GameError& e) {
+    Log::Error(std::string(e.what()) + "; the car starts in the middle of the island");
+  }
+  p.y = base.y + terrain->SampleHeight(p) + 0.4f;
+  return p;
+}
+
+void TerrainArrival::ShowOnMaps(const Terrain& terrain, float waterHeight) {
+  BasePanel* panel = UIManager::Instance().GetPanel("GamePanel");
+  GameHud* hud = panel ? panel->GetComponent<GameHud>() : nullptr;
+  if (!hud) return;
+  const TerrainData& data = *terrain.terrainData;
+  TexturePtr picture = DrawLandPicture(data, waterHeight, kMapPicture);
+  const Vec3 base = terrain.transform()->position();
+  for (MiniMap* map : {hud->smallMap(), hud->largeMap()})
+    if (map) {
+      map->SetWorld({}, pads);
+      map->SetPicture(picture, {base.x, base.z}, {base.x + data.size.x, base.z + data.size.z});
+    }
+}
+
 void TerrainArrival::ToggleOverview() {
   FollowCamera* f = follow.get();
   if (!f) return;
   overview = !overview;
+  if (GameObject* c = clouds.get()) c->SetActive(!overview);
   if (overview) {
     keptHeight_ = f->height;
     keptDistance_ = f->distance;
@@ -71,16 +131,13 @@ void TerrainArrival::Arrive() {
   arrivalFrame = static_cast<int>(Engine::Get().time().frameCount);
   const Vec3 base = terrain->transform()->position();
   GameObject* water = gen->waterplane.get();
-  DressTerrain(*terrain, (water ? water->transform()->position().y : base.y) - base.y);
+  const float waterHeight = (water ? water->transform()->position().y : base.y) - base.y;
+  const std::vector<PadSite> sites = DressTerrain(*terrain, waterHeight);
+  pads = PlaceFuelPads(Engine::Get(), *terrain, terrain->transform()->parent(), sites);
+  padCount = static_cast<int32_t>(pads.size());
+  ShowOnMaps(*terrain, waterHeight);
 
-  const Vec3 size = terrain->terrainData->size;
-  Vec3 p{size.x * 0.5f, 0, size.z * 0.5f};
-  try {
-    p = gen->RandomPositionOnLand();
-  } catch (const GameError& e) {
-    Log::Error(std::string(e.what()) + "; the car starts in the middle of the island");
-  }
-  p.y = base.y + terrain->SampleHeight(p) + 0.4f;
+  Vec3 p = StartSpot(sites);
   spot = p;
   const float heading = Engine::Get().random().Range(0.0f, 360.0f);
   for (Ref<Transform>& s : spawns)
@@ -93,6 +150,8 @@ void TerrainArrival::Arrive() {
     def->SetLocalEulerAngles({0, heading, 0});
   }
   if (GameObject* car = game ? game->ChosenCarRoot() : nullptr) car->SetActive(true);
+  // The trunks around the car before its first step.
+  if (TreeColliders* t = trees.get()) t->Refresh();
   Physics::SyncTransforms();
   if (FollowCamera* f = follow.get()) f->Snap();
   Log::Info("TerrainArrival: 车辆已就位 (the car stands at " + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " +

@@ -1,10 +1,14 @@
 #include "content/terrain_world.h"
 
+#include "driving/collision_detector.h"
+#include "engine/physics/collider.h"
+
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/terrain/terrain.h"
 #include "engine/terrain/terrain_collider.h"
+#include "terrain/flat_sites.h"
 #include "terrain/foliage_meshes.h"
 #include "terrain/terrain_foliage.h"
 #include "terrain/terrain_generation.h"
@@ -23,6 +27,11 @@ constexpr int kResolution = 257;
 constexpr int kDetailResolution = 512;
 // The sea stands this share of the terrain's height above its base.
 constexpr float kWaterShare = 0.14f;
+// A pad's ground: level within this radius, eased back to the hills over
+// the next kPadBlend metres; no tree or grass within kPadClearing.
+constexpr float kPadFlat = 11;
+constexpr float kPadBlend = 10;
+constexpr float kPadClearing = 15;
 
 TexturePtr Picture(const char* path) {
   SpritePtr s = Engine::Get().resources().LoadSprite(path);
@@ -97,9 +106,17 @@ TerrainWorld BuildTerrainWorld(Engine& engine) {
   return w;
 }
 
-void DressTerrain(Terrain& terrain, float waterHeight) {
+std::vector<PadSite> DressTerrain(Terrain& terrain, float waterHeight) {
   TerrainData& data = *terrain.terrainData;
   const float T = data.size.y;
+
+  // The pads first: levelling their ground changes what is painted there.
+  FlatSiteRules rules;
+  rules.waterHeight = waterHeight;
+  rules.radius = kPadFlat;
+  std::vector<PadSite> pads;
+  for (Vec2 at : FindFlatSites(data, kIslandPads, rules)) pads.push_back({at, LevelGround(data, at, kPadFlat, kPadBlend)});
+  if (pads.empty()) Log::Error("地形上没有平地放加油站 (no flat dry land for a fuel pad on the terrain)");
   const float shore = (waterHeight + 2.5f) / T, tree = (waterHeight + 60) / T, snow = (waterHeight + 95) / T;
 
   // Sand by the water, meadow above it, rock on steep ground, snow on top.
@@ -137,8 +154,46 @@ void DressTerrain(Terrain& terrain, float waterHeight) {
   TerrainFoliage::GenerateTrees(data);
   data.SetDetailResolution(kDetailResolution);
   TerrainFoliage::GenerateGrass(data);
+  for (const PadSite& p : pads) ClearFoliage(data, p.at, kPadClearing);
   Log::Info("地形已完成: " + std::to_string(data.treeInstances.size()) + " 棵树 (terrain dressed, " +
-            std::to_string(data.treeInstances.size()) + " trees)");
+            std::to_string(data.treeInstances.size()) + " trees, " + std::to_string(pads.size()) + " fuel pads)");
+  return pads;
+}
+
+std::vector<Vec2> PlaceFuelPads(Engine& engine, const Terrain& terrain, Transform* parent,
+                                const std::vector<PadSite>& sites) {
+  auto paint = [](unsigned hex, float gloss) {
+    MaterialPtr m = Material::Create("Racer/Standard", "Pad " + std::to_string(hex));
+    m->SetColor(Color::Hex(hex));
+    m->SetFloat("_Glossiness", gloss);
+    return m;
+  };
+  auto box = [&engine](const char* name, Transform* under, Vec3 pos, Vec3 scale, const MaterialPtr& m) {
+    GameObject* g = engine.CreateObject(name, false, under);
+    g->transform()->SetLocalPosition(pos);
+    g->transform()->SetLocalScale(scale);
+    g->AddComponent<MeshFilter>()->sharedMesh = Mesh::Find("Cube");
+    g->AddComponent<MeshRenderer>()->SetSharedMaterial(m);
+    return g;
+  };
+  const MaterialPtr green = paint(0x2FBF71, 0.4f), white = paint(0xF5F5F5, 0.3f), red = paint(0xE0483C, 0.25f),
+                    screen = paint(0x1E2A44, 0.8f);
+  Transform* pads = engine.CreateObject("Pads", false, parent)->transform();
+  const Vec3 base = terrain.transform()->position();
+  std::vector<Vec2> placed;
+  for (const PadSite& s : sites) {
+    const Vec3 at = base + Vec3{s.at.x, s.level, s.at.y};
+    // The slab as the drive's: 8 x 8 m, 6 cm proud of the levelled ground.
+    GameObject* pad = box("FuelPad", pads, at + Vec3{0, 0.03f, 0}, {8, 0.06f, 8}, green);
+    pad->tag = CollisionDetector::kFuelTag;
+    pad->AddComponent<BoxCollider>();
+    box("Stripe", pad->transform(), {0, 0.6f, 0}, {0.9f, 0.1f, 0.9f}, white);
+    GameObject* pump = box("Pump", pads, at + Vec3{5.5f, 0.9f, 0}, {1, 1.8f, 0.8f}, red);
+    pump->AddComponent<BoxCollider>();
+    box("Screen", pump->transform(), {0, 0.25f, 0.51f}, {0.7f, 0.25f, 0.02f}, screen);
+    placed.push_back({at.x, at.z});
+  }
+  return placed;
 }
 
 }  // namespace racer

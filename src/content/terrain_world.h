@@ -12,6 +12,8 @@ class Terrain;
 class TerrainGeneration;
 
 inline constexpr const char* kTerrainSeed = "Racer island";
+// The trees' trunks (TreeColliders) are on their own layer.
+inline constexpr int kTreeTrunkLayer = 9;
 
 struct TerrainWorld {
   DriveWorld drive;
@@ -22,7 +24,21 @@ struct TerrainWorld {
 
 // Builds the world and starts its heightmap.
 TerrainWorld BuildTerrainWorld(Engine& engine);
-// Layers, trees and grass for the heights now in the terrain.
-void DressTerrain(Terrain& terrain, float waterHeight);
+
+// A fuel pad's place: metres from the terrain's corner (x, z) and the
+// level of the ground levelled under it, above the terrain's base.
+struct PadSite {
+  Vec2 at;
+  float level = 0;
+};
+inline constexpr int kIslandPads = 2;
+// For the heights now in the terrain: levels the ground at the pads'
+// places (the flattest dry land), paints the layers, plants trees and grass
+// and clears them off the pads. Returns the pads' places.
+std::vector<PadSite> DressTerrain(Terrain& terrain, float waterHeight);
+// The pads on the dressed terrain under `parent` ("Pads/FuelPad", tagged
+// "FuelFull" as the drive's are); their world (x, z) for the mini-maps.
+std::vector<Vec2> PlaceFuelPads(Engine& engine, const Terrain& terrain, Transform* parent,
+                                const std::vector<PadSite>& sites);
 
 }  // namespace racer

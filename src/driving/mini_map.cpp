@@ -54,6 +54,7 @@ void MiniMap::SetWorld(const std::vector<MapRoad>& roads, const std::vector<Vec2
       if (m) Engine::Get().Destroy(m->gameObject());
   roadMarks_.clear();
   padMarks_.clear();
+  SetPicture(nullptr, {}, {});
   roads_ = roads;
   pads_ = pads;
   if (RectTransform* layer = Child(transform(), "Roads"))
@@ -63,8 +64,32 @@ void MiniMap::SetWorld(const std::vector<MapRoad>& roads, const std::vector<Vec2
   Place();
 }
 
+void MiniMap::SetPicture(TexturePtr picture, Vec2 min, Vec2 max) {
+  if (!picture) {
+    if (picture_) Engine::Get().Destroy(picture_->gameObject());
+    picture_ = nullptr;
+    return;
+  }
+  if (!picture_) {
+    GameObject* g = Engine::Get().CreateObject("Picture", true, transform());
+    g->AddComponent<RawImage>()->raycastTarget = false;
+    picture_ = dynamic_cast<RectTransform*>(g->transform());
+    // Under the roads, pads and markers.
+    g->transform()->SetAsFirstSibling();
+  }
+  picture_->GetComponent<RawImage>()->texture = std::move(picture);
+  pictureMin_ = min;
+  pictureMax_ = max;
+  Place();
+}
+
 void MiniMap::Place() {
   const float s = Scale();
+  if (RectTransform* p = picture_.get()) {
+    const Vec2 a = MapPoint({pictureMin_.x, 0, pictureMin_.y}), b = MapPoint({pictureMax_.x, 0, pictureMax_.y});
+    p->anchoredPosition = (a + b) * 0.5f;
+    p->SetSize({std::fabs(b.x - a.x), std::fabs(b.y - a.y)});
+  }
   for (size_t i = 0; i < roads_.size() && i < roadMarks_.size(); ++i) {
     RectTransform* r = roadMarks_[i].get();
     if (!r) continue;

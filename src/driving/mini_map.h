@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/gameobject.h"
+#include "engine/resources.h"
 
 namespace racer {
 
@@ -28,8 +29,11 @@ class MiniMap : public Component {
   float worldRadius = 160; // metres from the centre to the map's edge
 
   // Lays the roads and pads out (children of "Roads" and "Pads"), in place
-  // of those of an earlier world.
+  // of those of an earlier world (and of its picture).
   void SetWorld(const std::vector<MapRoad>& roads, const std::vector<Vec2>& pads);
+  // A picture of the ground under the marks (a terrain's land and sea),
+  // spread over the world from `min` to `max` (x, z); null takes it away.
+  void SetPicture(TexturePtr picture, Vec2 min, Vec2 max);
   // Where a point of the world falls on the map, in the map's local units.
   Vec2 MapPoint(Vec3 world) const;
 
@@ -41,6 +45,8 @@ class MiniMap : public Component {
   std::vector<MapRoad> roads_;
   std::vector<Vec2> pads_;
   std::vector<Ref<RectTransform>> roadMarks_, padMarks_;
+  Ref<RectTransform> picture_;
+  Vec2 pictureMin_{}, pictureMax_{};
   void Place();
 };
 

@@ -2,7 +2,9 @@
 """The terrain drive through the automation interface: the island loads,
 its heights are applied only after the builder's worker has finished (the
 car waits off the island until then), the car stands on the ground and
-drives on it. Usage: terrain_session.py path/to/racer"""
+drives on it; the mini-map shows the island and its two fuel pads; a drive
+started with an empty tank stands on a pad, and waiting there with the
+engine off fills the tank. Usage: terrain_session.py path/to/racer"""
 import math
 import os
 import sys
@@ -25,6 +27,24 @@ def value(s, target):
     return r["node"]["value"]
 
 
+def wait_for_arrival(s):
+    frames = 0
+    while not value(s, "TerrainArrival.arrived"):
+        check(frames < 3000, "the heights never arrived")
+        s.send({"cmd": "step", "frames": 1})
+        frames += 1
+    return frames
+
+
+def q_active(s, target):
+    return s.send({"cmd": "query", "target": target})["node"]["activeSelf"]
+
+
+def node(s, target):
+    r = s.send({"cmd": "query", "target": target})
+    return r["node"] if r["ok"] else None
+
+
 def main():
     s = Session(sys.argv[1], "--host", "desktop", "--clock", "2026-12-23T10:00:05")
     s.send({"cmd": "wait", "seconds": 2.0})
@@ -36,11 +56,7 @@ def main():
     loaded_at = state["frame"]
 
     # The worker builds the heights; the car waits until they are in.
-    frames = 0
-    while not value(s, "TerrainArrival.arrived"):
-        check(frames < 3000, "the heights never arrived")
-        s.send({"cmd": "step", "frames": 1})
-        frames += 1
+    frames = wait_for_arrival(s)
     arrival = value(s, "TerrainArrival.arrivalFrame")
     check(arrival >= loaded_at, "the heights came after the scene had started: frame %r, loaded %r" % (arrival, loaded_at))
     print("terrain_session: heights applied %d frames after the load" % frames)
@@ -69,6 +85,39 @@ def main():
     clearance = value(s, "TerrainArrival.carClearance")
     check(-0.5 < clearance < 2.5, "and stayed on the ground (%.2f m)" % clearance)
     print("terrain_session: drove %.1f m" % moved)
+
+    # The map: the island's picture under two pad marks, like the pads on the ground.
+    check(value(s, "TerrainArrival.padCount") == 2, "two fuel pads on the island")
+    pads = [node(s, "/World/Pads#%d" % i) for i in range(4)]
+    pads = [p["worldPosition"] for p in pads if p and p["name"] == "FuelPad"]
+    check(len(pads) == 2 and math.dist(pads[0][0::2], pads[1][0::2]) > 300, "two pads far apart: %r" % pads)
+    for m in ("GameHud.miniMap", "GameHud.maxMiniMapView"):
+        picture = node(s, m + "/Picture")
+        check(picture and "RawImage" in picture["components"], "%s shows the island's picture" % m)
+        check(node(s, m + "/Pads#1") and not node(s, m + "/Pads#2"), "%s marks the two pads" % m)
+    small = node(s, "GameHud.miniMap/Picture")
+    span = small["offsetMax"][0] - small["offsetMin"][0]
+    check(1000 < span < 1500, "the picture spans the island at the small map's scale: %.0f" % span)
+
+    # An empty tank: the next drive starts on a pad (the meter is stored as
+    # a drive ends, so the tank is emptied between drives).
+    s.send({"cmd": "load", "scene": "MainMenu"})
+    s.send({"cmd": "wait", "seconds": 1.0})
+    s.send({"cmd": "prefs", "set": {"RunningDistance": 100.0, "engineRunningTick": 5000.0}})
+    s.send({"cmd": "load", "scene": "TerrainDrive"})
+    s.send({"cmd": "step", "frames": 1})
+    wait_for_arrival(s)
+    check(value(s, "TerrainArrival.startedOnPad") is True, "an empty tank starts on a pad")
+    check(value(s, "Game.RunningDistance") >= 100, "empty at the start")
+    s.send({"cmd": "tap", "target": "MsgPanel.okBtm"})
+    sleep = value(s, "Game.sleepTick")
+    s.send({"cmd": "wait", "seconds": sleep + 1.0})
+    at = s.send({"cmd": "query", "target": CAR})["node"]["worldPosition"]
+    pad = node(s, "/World/Pads/FuelPad")["worldPosition"]
+    check(math.dist(at[0::2], pad[0::2]) < 3, "the car stands on the pad: %r vs %r" % (at, pad))
+    check(value(s, "Game.RunningDistance") == 0, "the pad filled the tank")
+    check(q_active(s, "GameHud.fuelFullGo"), "the fuel-full notice shows")
+    print("terrain_session: refuelled on the pad at %.0f, %.0f" % (pad[0], pad[2]))
     check(s.quit() == 0, "exit code")
     print("terrain_session: ok")
 

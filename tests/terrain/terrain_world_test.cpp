@@ -7,8 +7,11 @@
 #include "driving/car_controller.h"
 #include "engine/engine.h"
 #include "engine/terrain/terrain.h"
+#include "engine/terrain/terrain_detail.h"
+#include "engine/terrain/tree_thinning.h"
 #include "support/world.h"
 #include "terrain/terrain_generation.h"
+#include "terrain/tree_colliders.h"
 
 namespace racer {
 namespace {
@@ -28,6 +31,7 @@ class TerrainWorldTest : public World {
 };
 
 TEST_F(TerrainWorldTest, TheCarWaitsForTheHeightsThenStandsAndDrivesOnTheIsland) {
+  std::vector<Vec2> firstPads;
   for (uint64_t seed : {3u, 5u, 11u}) {
     WorldOptions o;
     o.seed = seed;
@@ -38,7 +42,22 @@ TEST_F(TerrainWorldTest, TheCarWaitsForTheHeightsThenStandsAndDrivesOnTheIsland)
     ASSERT_TRUE(gen && gen->heightsApplied());
     EXPECT_TRUE(gen->terrainbuilder->IsDone());
     const Terrain* terrain = gen->terrain.get();
-    EXPECT_GT(terrain->terrainData->treeInstances.size(), 100u);
+    const TerrainData& data = *terrain->terrainData;
+    EXPECT_GT(data.treeInstances.size(), 100u);
+
+    // Two fuel pads on level, dry, open ground, the same for every run.
+    ASSERT_EQ(arrival->pads.size(), 2u) << "seed " << seed;
+    if (firstPads.empty()) firstPads = arrival->pads;
+    EXPECT_EQ(arrival->pads, firstPads) << "seed " << seed;
+    EXPECT_GT((arrival->pads[0] - arrival->pads[1]).Length(), 300);
+    for (Vec2 pad : arrival->pads) {
+      const float level = terrain->SampleHeight({pad.x, 0, pad.y});
+      for (Vec2 corner : {Vec2{-4, -4}, Vec2{4, -4}, Vec2{-4, 4}, Vec2{4, 4}, Vec2{5.5f, 0}})
+        EXPECT_NEAR(terrain->SampleHeight({pad.x + corner.x, 0, pad.y + corner.y}), level, 0.02f);
+      EXPECT_GT(level, TerrainGeneration::Waterlevel() + 2);
+      for (const TreeInstance& t : data.treeInstances)
+        ASSERT_GT((Vec2{t.position.x * data.size.x, t.position.z * data.size.z} - pad).Length(), 12);
+    }
     auto* car = engine().FindObjectOfType<CarController>();
     ASSERT_TRUE(car);
     RunSeconds(2);
@@ -54,6 +73,20 @@ TEST_F(TerrainWorldTest, TheCarWaitsForTheHeightsThenStandsAndDrivesOnTheIsland)
     Vec3 end = car->transform()->position();
     EXPECT_GT((Vec2{end.x - start.x, end.z - start.z}).Length(), 8) << "seed " << seed << " from " << start.x << ","
                                                                    << start.z;
+    // Trunks stand around the car and nowhere far from it.
+    TreeColliders* trunks = arrival->trees.get();
+    ASSERT_TRUE(trunks);
+    EXPECT_LE(trunks->liveCells(), 9);
+    const std::vector<bool> standing = TreesStanding(data, CurrentTerrainDetail().treeDensity);
+    for (size_t i = 0; i < data.treeInstances.size(); ++i) {
+      const TreeInstance& t = data.treeInstances[i];
+      const Vec3 at{t.position.x * data.size.x, 0, t.position.z * data.size.z};
+      if (standing[i] && (Vec2{at.x - end.x, at.z - end.z}).Length() < 30) {
+        ASSERT_TRUE(trunks->HasTrunksAt(at)) << "seed " << seed;
+      }
+    }
+    EXPECT_FALSE(trunks->HasTrunksAt(end + Vec3{200, 0, 0}));
+    EXPECT_FALSE(trunks->HasTrunksAt(end + Vec3{0, 0, -200}));
   }
 }
 

@@ -19,6 +19,11 @@ struct OwnedMeshShape : btBvhTriangleMeshShape {
       : btBvhTriangleMeshShape(m.get(), true), mesh(std::move(m)) {}
 };
 
+struct OwnedCompound : btCompoundShape {
+  std::vector<std::unique_ptr<btCollisionShape>> parts;
+  explicit OwnedCompound(int count) : btCompoundShape(true, count) {}
+};
+
 struct OwnedHeightShape : btHeightfieldTerrainShape {
   std::vector<float> heights;
   OwnedHeightShape(int columns, int rows, std::vector<float> data, float lo, float hi)
@@ -86,6 +91,34 @@ btCollisionShape* SphereCollider::BuildShape(Vec3 scale) const {
 std::vector<float> SphereCollider::ShapeKey() const { return {radius}; }
 
 RACER_REGISTER(SphereCollider, c.Field("radius", &SphereCollider::radius))
+
+// ---- CapsuleGroupCollider -------------------------------------------------------
+
+void CapsuleGroupCollider::SetCapsules(std::vector<Capsule> capsules) {
+  capsules_ = std::move(capsules);
+  ++version_;
+}
+
+btCollisionShape* CapsuleGroupCollider::BuildShape(Vec3 scale) const {
+  // Bullet cannot bound an empty compound: no capsules is a point.
+  if (capsules_.empty()) return new btSphereShape(1e-4f);
+  auto* group = new OwnedCompound(static_cast<int>(capsules_.size()));
+  const float across = std::max(std::fabs(scale.x), std::fabs(scale.z)), up = std::fabs(scale.y);
+  for (const Capsule& c : capsules_) {
+    const float r = std::max(1e-4f, std::fabs(c.radius) * across);
+    // Bullet's height is the straight part between the two half spheres.
+    auto part = std::make_unique<btCapsuleShape>(r, std::max(0.0f, std::fabs(c.height) * up - 2 * r));
+    group->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(Scale(c.position, scale))), part.get());
+    group->parts.push_back(std::move(part));
+  }
+  return group;
+}
+
+std::vector<float> CapsuleGroupCollider::ShapeKey() const {
+  return {static_cast<float>(version_ & 0xFFFFFF), static_cast<float>(capsules_.size())};
+}
+
+RACER_REGISTER(CapsuleGroupCollider)
 
 // ---- MeshCollider ----------------------------------------------------------------
 

@@ -66,6 +66,27 @@ class SphereCollider : public Collider {
   std::vector<float> ShapeKey() const override;
 };
 
+// Upright capsules (along the object's y axis) as one static shape: many
+// small things that each need a collider (a forest's trunks) as one Bullet
+// object instead of one per capsule. A capsule's height runs end to end
+// (at least its diameter); positions are local to the collider's `center`.
+class CapsuleGroupCollider : public Collider {
+  RACER_CLASS(CapsuleGroupCollider, Collider)
+  struct Capsule {
+    Vec3 position;
+    float radius = 0.5f;
+    float height = 2;
+  };
+  void SetCapsules(std::vector<Capsule> capsules);
+  const std::vector<Capsule>& capsules() const { return capsules_; }
+  btCollisionShape* BuildShape(Vec3 scale) const override;
+  std::vector<float> ShapeKey() const override;
+
+ private:
+  std::vector<Capsule> capsules_;
+  uint32_t version_ = 0;
+};
+
 // A static triangle mesh, taken from `sharedMesh` or, when that is unset,
 // from the object's MeshFilter. On a body that moves it is kept static.
 class MeshCollider : public Collider {

@@ -1,0 +1,16 @@
+// A map picture of a terrain seen from above: sea (darker with depth), beach,
+// meadow, rock and snow, lit from the north-west so hills read. Drawn once
+// from the heights, for the drive's mini-maps.
+#pragma once
+#include "engine/resources.h"
+
+namespace racer {
+
+class TerrainData;
+
+// `size` x `size` pixels over the whole terrain; pixel row 0 is the
+// terrain's z = 0 edge (a texture's first row is its bottom, and the maps
+// show +z up). `waterHeight` in metres above the terrain's base.
+TexturePtr DrawLandPicture(const TerrainData& data, float waterHeight, int size);
+
+}  // namespace racer
