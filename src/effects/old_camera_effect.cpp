@@ -13,6 +13,8 @@ RACER_REGISTER(OldCameraEffect, c.Field("monochrome", &OldCameraEffect::monochro
                c.Field("grainSize", &OldCameraEffect::grainSize); c.Field("OffsetR", &OldCameraEffect::OffsetR))
 
 void OldCameraEffect::Awake() {
+  // The grain follows the run's seed, so a seeded run films the same frames.
+  random_.seed(static_cast<std::mt19937::result_type>(Engine::Get().config().seed));
   if (!SystemInfo::supportsImageEffects) {
     Log::Info("OldCameraEffect: 设备不支持屏幕特效, 已关闭");
     SetEnabled(false);

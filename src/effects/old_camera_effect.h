@@ -31,7 +31,7 @@ class OldCameraEffect : public ImageEffect {
  private:
   Material* GetMaterial();
   MaterialPtr material_;
-  std::mt19937 random_{std::random_device{}()};
+  std::mt19937 random_;  // seeded from the engine's seed on wake
 };
 
 }  // namespace racer
