@@ -21,7 +21,8 @@ namespace {
 // A start with room to drive off: no tree this close.
 constexpr float kClearStart = 9;
 constexpr int kStartDraws = 60;
-constexpr int kMapPicture = 256;
+constexpr int kMapPicture = 320;
+constexpr float kMapSea = 150;  // metres of open sea drawn round the island
 
 bool ClearOfTrees(const TerrainData& d, Vec2 at, float radius) {
   for (const TreeInstance& t : d.treeInstances)
@@ -96,12 +97,13 @@ void TerrainArrival::ShowOnMaps(const Terrain& terrain, float waterHeight) {
   GameHud* hud = panel ? panel->GetComponent<GameHud>() : nullptr;
   if (!hud) return;
   const TerrainData& data = *terrain.terrainData;
-  TexturePtr picture = DrawLandPicture(data, waterHeight, kMapPicture);
+  TexturePtr picture = DrawLandPicture(data, waterHeight, kMapPicture, kMapSea);
   const Vec3 base = terrain.transform()->position();
   for (MiniMap* map : {hud->smallMap(), hud->largeMap()})
     if (map) {
       map->SetWorld({}, pads);
-      map->SetPicture(picture, {base.x, base.z}, {base.x + data.size.x, base.z + data.size.z});
+      map->SetPicture(picture, {base.x - kMapSea, base.z - kMapSea},
+                      {base.x + data.size.x + kMapSea, base.z + data.size.z + kMapSea});
     }
 }
 

@@ -44,6 +44,7 @@ void BuildTerrainDriveScene(Engine& engine) {
   // peaks.
   const Vec2 middle = world.drive.center;
   GameObject* clouds = AddClouds(engine, world.drive.root->transform(), {middle.x, 240, middle.y}, 2600);
+  AddPhotoMode(engine);
   auto* arrival = engine.CreateObject("TerrainArrival")->AddComponent<TerrainArrival>();
   arrival->clouds = clouds;
   arrival->generator = world.generator;

@@ -16,7 +16,7 @@ Color Mix(Color a, Color b, float t) {
 
 }  // namespace
 
-TexturePtr DrawLandPicture(const TerrainData& data, float waterHeight, int size) {
+TexturePtr DrawLandPicture(const TerrainData& data, float waterHeight, int size, float margin) {
   size = std::clamp(size, 2, 1024);
   auto tex = std::make_shared<Texture>();
   tex->name = "LandPicture";
@@ -25,13 +25,19 @@ TexturePtr DrawLandPicture(const TerrainData& data, float waterHeight, int size)
   const Color deep = Color::Hex(0x17456E), shallow = Color::Hex(0x3A8CC4), sand = Color::Hex(0xE3D29A),
               meadow = Color::Hex(0x5E9E45), forest = Color::Hex(0x3F7A33), rock = Color::Hex(0x8C8A84),
               snow = Color::Hex(0xF4F6F8);
-  const float px = data.size.x / size;
+  margin = std::max(0.0f, margin);
+  const float spanX = data.size.x + 2 * margin, spanZ = data.size.z + 2 * margin;
+  const float px = spanX / size;
   for (int j = 0; j < size; ++j)
     for (int i = 0; i < size; ++i) {
-      const float nx = (i + 0.5f) / size, nz = (j + 0.5f) / size;
+      const float nx = ((i + 0.5f) / size * spanX - margin) / data.size.x;
+      const float nz = ((j + 0.5f) / size * spanZ - margin) / data.size.z;
+      const bool beyond = nx < 0 || nx > 1 || nz < 0 || nz > 1;
       const float h = data.GetInterpolatedHeight(nx, nz);
       Color c;
-      if (h < waterHeight) {
+      if (beyond) {
+        c = deep;  // the open sea round the terrain
+      } else if (h < waterHeight) {
         c = Mix(shallow, deep, (waterHeight - h) / 12);
       } else {
         const float above = h - waterHeight;

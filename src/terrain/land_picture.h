@@ -8,9 +8,10 @@ namespace racer {
 
 class TerrainData;
 
-// `size` x `size` pixels over the whole terrain; pixel row 0 is the
-// terrain's z = 0 edge (a texture's first row is its bottom, and the maps
-// show +z up). `waterHeight` in metres above the terrain's base.
-TexturePtr DrawLandPicture(const TerrainData& data, float waterHeight, int size);
+// `size` x `size` pixels over the whole terrain and `margin` metres of sea
+// round it; pixel row 0 is the low z edge (a texture's first row is its
+// bottom, and the maps show +z up). `waterHeight` in metres above the
+// terrain's base.
+TexturePtr DrawLandPicture(const TerrainData& data, float waterHeight, int size, float margin = 0);
 
 }  // namespace racer

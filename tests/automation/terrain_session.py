@@ -2,7 +2,8 @@
 """The terrain drive through the automation interface: the island loads,
 its heights are applied only after the builder's worker has finished (the
 car waits off the island until then), the car stands on the ground and
-drives on it; the mini-map shows the island and its two fuel pads; a drive
+drives on it; the mini-map shows the island and its two fuel pads; photo
+mode and the clouds are there; a drive
 started with an empty tank stands on a pad, and waiting there with the
 engine off fills the tank. Usage: terrain_session.py path/to/racer"""
 import math
@@ -97,7 +98,21 @@ def main():
         check(node(s, m + "/Pads#1") and not node(s, m + "/Pads#2"), "%s marks the two pads" % m)
     small = node(s, "GameHud.miniMap/Picture")
     span = small["offsetMax"][0] - small["offsetMin"][0]
-    check(1000 < span < 1500, "the picture spans the island at the small map's scale: %.0f" % span)
+    check(1450 < span < 1750, "the picture spans the island and its sea at the small map's scale: %.0f" % span)
+
+    # The small effects: photo mode (P) pauses and gives way again; the
+    # clouds step aside while the camera is above them (O).
+    for down in (True, False):
+        s.send({"cmd": "key", "key": "P", "action": "down"})
+        s.send({"cmd": "key", "key": "P", "action": "up"})
+        s.send({"cmd": "step", "frames": 2})
+        scale = s.send({"cmd": "state"})["timeScale"]
+        check(scale == (0 if down else 1), "photo mode %s: time scale %r" % ("in" if down else "out", scale))
+    check(q_active(s, "/World/Clouds"), "clouds over the island")
+    s.send({"cmd": "key", "key": "O", "action": "down"})
+    s.send({"cmd": "key", "key": "O", "action": "up"})
+    s.send({"cmd": "step", "frames": 2})
+    check(value(s, "TerrainArrival.overview") and not q_active(s, "/World/Clouds"), "no clouds under the overview")
 
     # An empty tank: the next drive starts on a pad (the meter is stored as
     # a drive ends, so the tank is emptied between drives).

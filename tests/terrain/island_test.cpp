@@ -119,6 +119,14 @@ TEST(LandPicture, SeaAndLandWhereTheHeightsSayWithTheFirstRowAtZeroZ) {
   EXPECT_FALSE(blue(25, 20));  // land
   EXPECT_TRUE(blue(36, 3));    // the bay, low z: first rows
   EXPECT_FALSE(blue(36, 36));  // north of it, land
+  // With 100 m of sea round it the land moves in from the edges.
+  TexturePtr wide = DrawLandPicture(d, 10, 60, 100);
+  auto wideBlue = [&](int i, int j) {
+    const uint8_t* p = &wide->rgba[(static_cast<size_t>(j) * 60 + i) * 4];
+    return p[2] > p[0] + 40 && p[2] > p[1];
+  };
+  EXPECT_TRUE(wideBlue(59, 30));   // beyond the east edge
+  EXPECT_FALSE(wideBlue(45, 30));  // x 350: land
 }
 
 class TreeTrunksTest : public World {
