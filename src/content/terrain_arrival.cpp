@@ -21,8 +21,12 @@ namespace {
 // A start with room to drive off: no tree this close.
 constexpr float kClearStart = 9;
 constexpr int kStartDraws = 60;
-constexpr int kMapPicture = 320;
-constexpr float kMapSea = 150;  // metres of open sea drawn round the island
+// The picture takes in open sea round the island, as far as a map centred
+// anywhere on it reaches.
+constexpr int kMapPicture = 448;
+constexpr float kMapSea = 600;
+// The island's pads lie hundreds of metres apart: marks that can be seen.
+constexpr float kPadMark = 20;
 
 bool ClearOfTrees(const TerrainData& d, Vec2 at, float radius) {
   for (const TreeInstance& t : d.treeInstances)
@@ -99,8 +103,18 @@ void TerrainArrival::ShowOnMaps(const Terrain& terrain, float waterHeight) {
   const TerrainData& data = *terrain.terrainData;
   TexturePtr picture = DrawLandPicture(data, waterHeight, kMapPicture, kMapSea);
   const Vec3 base = terrain.transform()->position();
+  // The whole-world map frames the land rather than the sea round it.
+  if (MiniMap* large = hud->largeMap(); large && !large->followCar) {
+    const LandBounds land = FindLand(data, waterHeight);
+    if (land.any) {
+      const Vec2 middle = (land.min + land.max) * 0.5f;
+      large->worldCenter = {base.x + middle.x, base.z + middle.y};
+      large->worldRadius = std::max(150.0f, std::max(land.max.x - land.min.x, land.max.y - land.min.y) * 0.5f + 60);
+    }
+  }
   for (MiniMap* map : {hud->smallMap(), hud->largeMap()})
     if (map) {
+      map->padMarkMin = kPadMark;
       map->SetWorld({}, pads);
       map->SetPicture(picture, {base.x - kMapSea, base.z - kMapSea},
                       {base.x + data.size.x + kMapSea, base.z + data.size.z + kMapSea});

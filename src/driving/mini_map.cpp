@@ -9,7 +9,8 @@ namespace racer {
 
 RACER_REGISTER(MiniMap, c.Field("car", &MiniMap::car); c.Field("goal", &MiniMap::goal);
                c.Field("hasGoal", &MiniMap::hasGoal); c.Field("followCar", &MiniMap::followCar);
-               c.Field("worldCenter", &MiniMap::worldCenter); c.Field("worldRadius", &MiniMap::worldRadius))
+               c.Field("worldCenter", &MiniMap::worldCenter); c.Field("worldRadius", &MiniMap::worldRadius);
+               c.Field("padMarkMin", &MiniMap::padMarkMin))
 
 namespace {
 
@@ -104,7 +105,7 @@ void MiniMap::Place() {
   for (size_t i = 0; i < pads_.size() && i < padMarks_.size(); ++i) {
     if (RectTransform* r = padMarks_[i].get()) {
       r->anchoredPosition = MapPoint({pads_[i].x, 0, pads_[i].y});
-      r->SetSize({std::max(8.0f, 10 * s), std::max(8.0f, 10 * s)});
+      r->SetSize({std::max(padMarkMin, 10 * s), std::max(padMarkMin, 10 * s)});
     }
   }
 }

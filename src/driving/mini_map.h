@@ -27,6 +27,7 @@ class MiniMap : public Component {
   bool followCar = true;   // centred on the car; otherwise on worldCenter
   Vec2 worldCenter{0, 0};
   float worldRadius = 160; // metres from the centre to the map's edge
+  float padMarkMin = 8;    // map units: the least a pad's mark is drawn at
 
   // Lays the roads and pads out (children of "Roads" and "Pads"), in place
   // of those of an earlier world (and of its picture).

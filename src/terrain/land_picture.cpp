@@ -62,4 +62,20 @@ TexturePtr DrawLandPicture(const TerrainData& data, float waterHeight, int size,
   return tex;
 }
 
+LandBounds FindLand(const TerrainData& data, float waterHeight) {
+  LandBounds b;
+  const int n = data.heightmapResolution();
+  const Vec3 cell = data.heightmapScale();
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      if (data.GetHeight(x, y) <= waterHeight) continue;
+      const Vec2 p{x * cell.x, y * cell.z};
+      if (!b.any) b.min = b.max = p;
+      b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y)};
+      b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y)};
+      b.any = true;
+    }
+  return b;
+}
+
 }  // namespace racer

@@ -14,4 +14,12 @@ class TerrainData;
 // terrain's base.
 TexturePtr DrawLandPicture(const TerrainData& data, float waterHeight, int size, float margin = 0);
 
+// The box round every height sample above the water, in metres from the
+// terrain's corner (x, z); `any` false when all of it is under water.
+struct LandBounds {
+  Vec2 min{}, max{};
+  bool any = false;
+};
+LandBounds FindLand(const TerrainData& data, float waterHeight);
+
 }  // namespace racer

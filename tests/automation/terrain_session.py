@@ -98,7 +98,7 @@ def main():
         check(node(s, m + "/Pads#1") and not node(s, m + "/Pads#2"), "%s marks the two pads" % m)
     small = node(s, "GameHud.miniMap/Picture")
     span = small["offsetMax"][0] - small["offsetMin"][0]
-    check(1450 < span < 1750, "the picture spans the island and its sea at the small map's scale: %.0f" % span)
+    check(2400 < span < 2700, "the picture spans the island and its sea at the small map's scale: %.0f" % span)
 
     # The small effects: photo mode (P) pauses and gives way again; the
     # clouds step aside while the camera is above them (O).

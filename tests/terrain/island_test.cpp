@@ -127,6 +127,14 @@ TEST(LandPicture, SeaAndLandWhereTheHeightsSayWithTheFirstRowAtZeroZ) {
   };
   EXPECT_TRUE(wideBlue(59, 30));   // beyond the east edge
   EXPECT_FALSE(wideBlue(45, 30));  // x 350: land
+
+  // The land's box: east of the western sea, round the bay's corner.
+  const LandBounds land = FindLand(d, 10);
+  ASSERT_TRUE(land.any);
+  EXPECT_FLOAT_EQ(land.min.x, 100);
+  EXPECT_FLOAT_EQ(land.max.x, 400);
+  EXPECT_FLOAT_EQ(land.min.y, 0);  // west of the bay the land reaches z 0
+  EXPECT_FALSE(FindLand(d, 90).any);
 }
 
 class TreeTrunksTest : public World {
