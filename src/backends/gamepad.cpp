@@ -63,7 +63,7 @@ void Gamepads::Update(Input& input) {
   }
 
   float horizontal = 0, vertical = 0;
-  bool handbrake = false, nitrogen = false, engine = false;
+  bool handbrake = false, nitrogen = false, engine = false, onFoot = false;
   if (!open_.empty()) {
     SDL_GameController* c = open_.front();
     float pad = (Held(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ? 1.0f : 0.0f) -
@@ -77,12 +77,14 @@ void Gamepads::Update(Input& input) {
     handbrake = Held(c, SDL_CONTROLLER_BUTTON_A);
     nitrogen = Held(c, SDL_CONTROLLER_BUTTON_X) || Held(c, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
     engine = Held(c, SDL_CONTROLLER_BUTTON_Y);
+    onFoot = Held(c, SDL_CONTROLLER_BUTTON_B);
   }
   input.SetAxis("Horizontal", horizontal, kSource);
   input.SetAxis("Vertical", vertical, kSource);
   input.SetButton("Handbrake", handbrake, kSource);
   input.SetButton("Nitrogen", nitrogen, kSource);
   input.SetButton("Engine", engine, kSource);
+  input.SetButton("OnFoot", onFoot, kSource);
 }
 
 }  // namespace racer

@@ -2,8 +2,9 @@
 // standing on the default spawn point (each a vehicle with its input, ground
 // probe, recovery and suspension animator), the follow camera, the scene
 // script GameScene (which opens the in-game panel), the drive controller
-// Game wired to the panel's buttons, and the level's goal. BuildDriveScene
-// puts the same parts around another world (the terrain drive's).
+// Game wired to the panel's buttons, the level's goal and the driver on
+// foot (OnFoot). BuildDriveScene puts the same parts around another world
+// (the terrain drive's).
 #include "content/drive_effects.h"
 #include "content/drive_world.h"
 #include "content/scenes.h"
@@ -16,10 +17,12 @@
 #include "driving/drive_sound.h"
 #include "driving/follow_camera.h"
 #include "driving/game.h"
+#include "driving/game_button.h"
 #include "driving/game_hud.h"
 #include "driving/game_scene.h"
 #include "driving/level_goals.h"
 #include "driving/mini_map.h"
+#include "driving/on_foot.h"
 #include "driving/vehicle_input.h"
 #include "engine/animation/animator.h"
 #include "engine/engine.h"
@@ -164,6 +167,18 @@ DriveScene BuildDriveScene(Engine& engine, const DriveWorld& world, bool levelGo
     auto* level = gameObj->AddComponent<DriveLevel>();
     level->goalMarker = world.goalMarker;
     level->pads = world.pads;
+  }
+  // Out of the car and walking: the walker is on the car's layer, so the
+  // wheels, the probes and the camera see past it as they do past the car.
+  auto* onFoot = gameObj->AddComponent<OnFoot>();
+  onFoot->follow = follow;
+  onFoot->walkerLayer = kCarLayer;
+  onFoot->groundMask = kNotCar;
+  if (hud) {
+    onFoot->button = hud->onFootBtn;
+    onFoot->buttonIcon = hud->onFootIcon;
+    onFoot->buttonCaption = hud->onFootCaption;
+    onFoot->pads = hud->GetComponent<KeyDown>();
   }
   if (hud) {
     WireDriveControls(*hud, *game);

@@ -21,7 +21,8 @@ RACER_REGISTER(GameHud, c.Field("speedText", &GameHud::speedText); c.Field("gear
                c.Field("resetBtn", &GameHud::resetBtn); c.Field("fuelFullGo", &GameHud::fuelFullGo);
                c.Field("fuelShortageGo", &GameHud::fuelShortageGo); c.Field("miniMap", &GameHud::miniMap);
                c.Field("maxMiniMap", &GameHud::maxMiniMap); c.Field("maxMiniMapView", &GameHud::maxMiniMapView);
-               c.Field("game", &GameHud::game))
+               c.Field("onFootBtn", &GameHud::onFootBtn); c.Field("onFootIcon", &GameHud::onFootIcon);
+               c.Field("onFootCaption", &GameHud::onFootCaption); c.Field("game", &GameHud::game))
 
 MiniMap* GameHud::smallMap() const { return miniMap ? miniMap->GetComponent<MiniMap>() : nullptr; }
 MiniMap* GameHud::largeMap() const { return maxMiniMapView ? maxMiniMapView->GetComponent<MiniMap>() : nullptr; }

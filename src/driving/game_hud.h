@@ -18,6 +18,9 @@ class GameHud : public Component {
   Ref<Button> lowBtn, normalBtn, upBtn, slowMotionBtn, hazardBtn, leftSignalBtn, rightSignalBtn, nitroBtn, resetBtn;
   Ref<GameObject> fuelFullGo, fuelShortageGo;
   Ref<GameObject> miniMap, maxMiniMap, maxMiniMapView;
+  Ref<Button> onFootBtn;  // get out of the car / back in (OnFoot)
+  Ref<Image> onFootIcon;
+  Ref<Text> onFootCaption;
   Ref<Game> game;  // the scene's drive controller, found when unset
 
   MiniMap* smallMap() const;

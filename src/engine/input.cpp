@@ -10,6 +10,7 @@ Input::Input() {
   bindings_["Handbrake"] = {"Space"};
   bindings_["Nitrogen"] = {"LeftShift", "RightShift", "N"};
   bindings_["Engine"] = {"E"};
+  bindings_["OnFoot"] = {"G"};  // out of the car and back in
 }
 
 float Input::GetAxis(const std::string& name) const {

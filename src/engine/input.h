@@ -27,7 +27,7 @@ class Input {
   // Of all sources (keyboard, game controller, automation) the value
   // farthest from 0.
   float GetAxis(const std::string& name) const;
-  // Named buttons ("Handbrake", "Nitrogen", "Engine"): held while a key
+  // Named buttons ("Handbrake", "Nitrogen", "Engine", "OnFoot"): held while a key
   // bound to them is held or a source (game controller, on-screen control)
   // holds them. Down and up are true in the frame the button changed.
   bool GetButton(const std::string& name) const { return buttons_.count(name) > 0; }

@@ -222,9 +222,33 @@ void WearOnFigure(Canvas& c, driver::Wear w) {
          FigureFaces(driver::OutfitOf(driver::Line::Run, 0)));
 }
 
+// Worn, the gloves hang at the two hands, a body's width apart: alone they
+// would be two specks in the well. Each glove is brought in beside the
+// other, a small gap between them, so that the pair fills the picture.
+Faces GlovesSideBySide() {
+  using namespace driver;
+  Faces out;
+  const float gap = 0.05f;
+  for (const Piece& piece : WearPieces(Wear::Gloves)) {
+    Faces f = Posed({piece}, ShowcasePose());
+    Frame box = FitOf(f, View{180, 0});  // straight on: x and y as in the model
+    float half = (box.maxX - box.minX) * .5f;
+    float centre = (box.minX + box.maxX) * .5f;
+    // Each keeps its side; the straight-on view mirrors x, so the shift in
+    // the model is the other way round.
+    float to = centre > 0 ? half + gap * .5f : -half - gap * .5f;
+    float dx = centre - to;
+    for (Face face : f) {
+      for (P3* p : {&face.a, &face.b, &face.c}) p->x += dx;
+      out.push_back(face);
+    }
+  }
+  return out;
+}
+
 void WearAlone(Canvas& c, driver::Wear w) {
   View v{200, -14};
-  Faces f = WearFaces(w);
+  Faces f = w == driver::Wear::Gloves ? GlovesSideBySide() : WearFaces(w);
   Render(c, f, v, FitOf(f, v), 22, true);
 }
 

@@ -236,6 +236,17 @@ Shape Camera() {
   return ((body - Circle(c, 25)) | Circle(c, 16)) - Circle({98, 52}, 5);
 }
 
+// A person mid-stride, walking to the right: getting out of the car.
+Shape Walk() {
+  Shape head = Circle({74, 22}, 13);
+  Shape body = Capsule({70, 44}, {61, 74}, 9);
+  Shape armFront = Polyline({{69, 48}, {82, 63}, {96, 66}}, 6.5f);
+  Shape armBack = Polyline({{67, 48}, {53, 61}, {42, 72}}, 6.5f);
+  Shape legFront = Polyline({{62, 76}, {78, 93}, {84, 114}}, 7.5f);
+  Shape legBack = Polyline({{60, 76}, {50, 98}, {32, 110}}, 7.5f);
+  return head | body | armFront | armBack | legFront | legBack;
+}
+
 Shape Shop() {
   Shape basket = Polygon({{32, 34}, {114, 34}, {104, 74}, {42, 74}}).Grow(3);
   Shape handle = Polyline({{10, 22}, {26, 22}, {42, 86}, {102, 86}}, 6);
@@ -318,6 +329,7 @@ void AddGlyphs(Catalog& cat) {
   cat.push_back(G("turn_left", TurnLeft));
   cat.push_back({"turn_right", 128, 128, {}, false, "glyphs", [](Canvas& c) { kit::Glyph(c, TurnLeft().MirrorX(64)); }});
   cat.push_back(G("camera", Camera));
+  cat.push_back(G("walk", Walk));
   cat.push_back(G("shop", Shop));
   cat.push_back(G("skin", Shirt));
 }
