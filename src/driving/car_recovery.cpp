@@ -57,8 +57,10 @@ void CarRecovery::FixedUpdate() {
   const float speed = car ? car->speedKmh() / 3.6f : 0;
 
   flipped_ = t->up().y < 0.35f && speed < 2 ? flipped_ + dt : 0;
+  // A car on its roof after a jump, or stuck on a kerb, is play, not a
+  // fault: an info line. Leaving the world (above) should never happen.
   if (flipped_ >= flippedSeconds) {
-    Log::Error("车辆翻倒，已自动复位");
+    Log::Info("车辆翻倒，已自动复位");
     if (car) car->ResetUpright();
     flipped_ = stuck_ = 0;
     ++resets;
@@ -68,7 +70,7 @@ void CarRecovery::FixedUpdate() {
   const bool pushing = car && car->engineRunning && (car->input.throttle > 0.5f || car->input.brake > 0.5f);
   stuck_ = pushing && speed < 0.3f && car->groundedWheels() < 3 ? stuck_ + dt : 0;
   if (stuck_ >= stuckSeconds) {
-    Log::Error("车辆被卡住，已自动复位");
+    Log::Info("车辆被卡住，已自动复位");
     car->ResetUpright();
     flipped_ = stuck_ = 0;
     ++resets;

@@ -287,7 +287,8 @@ TEST_F(Drive, ACarThatLeavesTheWorldOrLiesOnItsRoofIsPutBack) {
   carT()->SetRotation(Quat::Euler({0, 0, 180}));
   carT()->SetPosition(carT()->position() + Vec3{0, 1.5f, 0});
   RunSeconds(recovery->flippedSeconds + 1.5);
-  EXPECT_TRUE(Logged("车辆翻倒，已自动复位", true));
+  EXPECT_TRUE(Logged("车辆翻倒，已自动复位"));
+  EXPECT_FALSE(Logged("车辆翻倒，已自动复位", true)) << "a flip is play, not an error";
   EXPECT_GT(carT()->up().y, 0.9f);
 
   // A position that is not a number goes back to the spawn too.
