@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Screenshots of a drive in progress in a real window (SDL's offscreen
 driver): the car on the road with the in-game panel, its controls and the
-mini-map; then the large map. Also measures the level start (tap on the
+mini-map; then the large map; then the driver out of the car, walking. Also measures the level start (tap on the
 level to the first drivable frame) in frames of the window.
 Usage: drive_screenshots.py RACER OUT_PREFIX [--lang zh]"""
 import os
@@ -44,6 +44,24 @@ def main():
     d.tap("GameHud.miniMap")
     d.wait(0.3)
     d.shot(out + "-2.png")
+    # On foot: the car stopped, G, a few steps away from it.
+    d.tap("GameHud.maxMiniMap")
+    d.axis("Vertical", 0)
+    d.send({"cmd": "key", "key": "Space", "action": "down"})  # the handbrake
+    d.wait(4)
+    d.send({"cmd": "key", "key": "Space", "action": "up"})
+    for action in ("down", "up"):
+        d.send({"cmd": "key", "key": "G", "action": action})
+        d.step()
+    if d.node("OnFoot.onFoot")["value"] is not True:
+        raise SystemExit("drive_screenshots: the driver did not get out")
+    d.axis("Horizontal", -1)
+    d.wait(0.6)
+    d.axis("Horizontal", 0)
+    d.axis("Vertical", 1)
+    d.wait(0.5)
+    d.axis("Vertical", 0)
+    d.shot(out + "-3.png")
     d.quit()
 
 

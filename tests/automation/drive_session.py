@@ -4,7 +4,9 @@ move the car; an empty tank shows the shortage notice; standing still on a
 pad with the engine off for `sleepTick` refills it; the pause panel stops
 time and leads home through "LoadHomeScene"; a won level with 9 unlocked
 gives 10 (and the next drive starts at spawn index 1); a lost level offers a
-restart. Usage: drive_session.py path/to/racer"""
+restart; G gets out of a stopped car (not a moving one), the camera follows
+the walker, the axes walk it, and the panel's button gets back in.
+Usage: drive_session.py path/to/racer"""
 import math
 import os
 import sys
@@ -170,7 +172,56 @@ def a_lost_level_offers_restart():
     check(s.quit() == 0, "exit code")
 
 
-for test in (engine_and_throttle_move_the_car, an_empty_tank_shows_the_shortage_notice,
+def key(s, name):
+    s.send({"cmd": "key", "key": name, "action": "down"})
+    s.send({"cmd": "step", "frames": 1})
+    s.send({"cmd": "key", "key": name, "action": "up"})
+    s.send({"cmd": "step", "frames": 1})
+
+
+def walker_pos(s):
+    return q(s, "/Walker")["worldPosition"]
+
+
+def getting_out_walking_and_back_in():
+    s = drive_level(2)
+    check(value(s, "OnFoot.onFoot") is False, "the drive starts in the car")
+    # A moving car keeps its driver.
+    s.send({"cmd": "tap", "target": "KeyDown.power"})
+    s.send({"cmd": "axis", "name": "Vertical", "value": 1})
+    s.send({"cmd": "wait", "seconds": 1.5})
+    key(s, "G")
+    check(value(s, "OnFoot.onFoot") is False, "no getting out at speed")
+    s.send({"cmd": "axis", "name": "Vertical", "value": -1})
+    s.send({"cmd": "wait", "seconds": 1.0})
+    s.send({"cmd": "axis", "name": "Vertical", "value": 0})
+    s.send({"cmd": "wait", "seconds": 3.0})
+    # Stopped: G gets out; the camera follows the walker; the axes walk it, not the car.
+    key(s, "G")
+    check(value(s, "OnFoot.onFoot") is True, "out of the stopped car")
+    check(q(s, "FollowCamera.target")["path"] == "/Walker", "the camera follows the walker")
+    car_at, start = pos(s), walker_pos(s)
+    check(math.dist(car_at[0::2], start[0::2]) < 3, "beside the car: %r %r" % (car_at, start))
+    s.send({"cmd": "axis", "name": "Vertical", "value": 1})
+    s.send({"cmd": "wait", "seconds": 1.0})
+    s.send({"cmd": "axis", "name": "Vertical", "value": 0})
+    walked = math.dist(start, walker_pos(s))
+    check(walked > 3, "the walker walked: %.1f m" % walked)
+    check(math.dist(car_at, pos(s)) < 0.3, "the car stayed put")
+    # Far off, the panel's button is off; back near the car, it gets in.
+    s.send({"cmd": "tap", "target": "GameHud.onFootBtn"})
+    check(value(s, "OnFoot.onFoot") is True, "no getting in from %.1f m" % math.dist(car_at, walker_pos(s)))
+    s.send({"cmd": "axis", "name": "Vertical", "value": -1})
+    s.send({"cmd": "wait", "seconds": 0.8})
+    s.send({"cmd": "axis", "name": "Vertical", "value": 0})
+    check(s.send({"cmd": "tap", "target": "GameHud.onFootBtn"})["ok"], "Get in")
+    check(value(s, "OnFoot.onFoot") is False, "back in the car")
+    check(q(s, "FollowCamera.target")["path"] == CAR, "the camera follows the car again")
+    check(not q(s, "/Walker")["activeSelf"], "the walker is put away")
+    check(s.quit() == 0, "exit code")
+
+
+for test in (getting_out_walking_and_back_in, engine_and_throttle_move_the_car, an_empty_tank_shows_the_shortage_notice,
              a_pad_refills_with_the_engine_off, pause_stops_time_and_home_goes_through_load_home_scene,
              a_won_level_with_nine_gives_ten, a_lost_level_offers_restart):
     test()
