@@ -240,9 +240,12 @@ void Render3d::RestoreState() {
 
 // ---- programs ---------------------------------------------------------------------
 
+// One program per shader, stage and variant: per-pixel lighting or not, fog
+// or not, as the quality level and the render settings are now.
 Render3d::Program* Render3d::ProgramFor(const Shader& shader, Stage stage) {
+  const bool pixelLights = QualitySettings::pixelLightCount > 0, fog = RenderSettings::fog;
   const std::string key = shader.name + (stage == Stage::Mesh ? "#mesh" : "#screen");
-  std::unique_ptr<Program>& slot = programs_[key];
+  std::unique_ptr<Program>& slot = programs_[key + (pixelLights ? "+lit" : "") + (fog ? "+fog" : "")];
   if (slot && slot->version == shader.version) return slot->failed ? nullptr : slot.get();
   if (slot && slot->id) glDeleteProgram(slot->id);
   slot = std::make_unique<Program>();
@@ -261,8 +264,10 @@ Render3d::Program* Render3d::ProgramFor(const Shader& shader, Stage stage) {
   const std::string header = es_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
   const char* inputs = stage == Stage::Mesh ? kMeshFragmentInputs : kFullscreenFragmentInputs;
   std::string error;
+  const std::string variant = std::string("#define RACER_PIXEL_LIGHTS ") + (pixelLights ? "1" : "0") +
+                              "\n#define RACER_FOG " + (fog ? "1" : "0") + "\n";
   p.id = BuildGlProgram(header + kShaderPrelude + vertBody,
-                        header + kShaderPrelude + kFragmentLibrary + inputs + fragBody, error);
+                        header + variant + kShaderPrelude + kFragmentLibrary + inputs + fragBody, error);
   if (!p.id) {
     p.failed = true;
     LogOnce(key + std::to_string(shader.version), "shader " + shader.name + ": " + error);

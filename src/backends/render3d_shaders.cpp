@@ -22,15 +22,43 @@ uniform float uTime;
 uniform int uPixelLights;
 )";
 
+// A software rasteriser runs both sides of every branch and pays for every
+// instruction of every pixel, so the helpers keep to few of them: one power
+// per sky lookup, the sun's glint by squaring, a dither without sines, and
+// the quality level's lighting and the fog fixed per program where the pass
+// says so (RACER_PIXEL_LIGHTS, RACER_FOG: 0 or 1) instead of read from
+// uniforms.
 const char* const kFragmentLibrary = R"(
 out vec4 fragColor;
 
+bool PixelLights() {
+#ifdef RACER_PIXEL_LIGHTS
+  return RACER_PIXEL_LIGHTS > 0;
+#else
+  return uPixelLights > 0;
+#endif
+}
+
 vec3 SkyGradient(vec3 top, vec3 horizon, vec3 bottom, vec3 d) {
-  float y = d.y;
-  if (y >= 0.0) return mix(horizon, top, pow(clamp(y, 0.0, 1.0), 0.5));
-  return mix(horizon, bottom, pow(clamp(-y, 0.0, 1.0), 0.6));
+  float y = clamp(d.y, -1.0, 1.0);
+  // A square root towards the top, a power of 0.6 towards the bottom: one
+  // power either way.
+  float k = pow(abs(y), y >= 0.0 ? 0.5 : 0.6);
+  return mix(horizon, y >= 0.0 ? top : bottom, k);
 }
 vec3 Sky(vec3 d) { return SkyGradient(uSkyTop, uSkyHorizon, uSkyBottom, d); }
+
+// x to the 300th, by squaring: the sun's small bright spot.
+float Pow300(float x) {
+  float x4 = x * x;
+  x4 *= x4;
+  float x8 = x4 * x4, x32 = x8 * x8;
+  x32 *= x32;
+  float x256 = x32 * x32;
+  x256 *= x256;
+  x256 *= x256;
+  return x256 * x32 * x8 * x4;
+}
 
 // What shiny surfaces mirror: the sky, a bright band along the horizon and
 // two long lights overhead, as in a studio, and the sun. It stands in for a
@@ -44,7 +72,7 @@ vec3 Environment(vec3 r) {
   float overhead = smoothstep(0.55, 0.75, r.y);
   float strips = smoothstep(0.16, 0.1, abs(abs(r.x) - 0.3)) * overhead;
   c += vec3(1.1) * strips * sunLevel;
-  c += uLightColor * pow(max(dot(r, uLightDir), 0.0), 300.0) * 3.0;
+  c += uLightColor * Pow300(max(dot(r, uLightDir), 0.0)) * 3.0;
   return c;
 }
 
@@ -55,30 +83,37 @@ vec3 AmbientLight(vec3 n) {
 
 float Fresnel(vec3 n, vec3 v) {
   float f = 1.0 - clamp(dot(n, v), 0.0, 1.0);
-  return f * f * f * f * f;
+  float f2 = f * f;
+  return f2 * f2 * f;
 }
 
 vec3 DiffuseLight(vec3 n, vec3 vertexLight) {
-  return uPixelLights > 0 ? uLightColor * max(dot(n, uLightDir), 0.0) : vertexLight;
+  return PixelLights() ? uLightColor * max(dot(n, uLightDir), 0.0) : vertexLight;
 }
 
 float Specular(vec3 n, vec3 v, float gloss) {
-  if (uPixelLights <= 0) return 0.0;
+  if (!PixelLights()) return 0.0;
   vec3 h = normalize(uLightDir + v);
   float power = exp2(3.0 + 8.0 * clamp(gloss, 0.0, 1.0));
   return pow(max(dot(n, h), 0.0), power) * (0.25 + power / 64.0) * gloss;
 }
 
 vec3 Fog(vec3 c, vec3 worldPos) {
+#ifdef RACER_FOG
+  if (RACER_FOG == 0) return c;
+#else
   if (uFogParams.z < 0.5) return c;
+#endif
   float d = length(worldPos - uCameraPos);
   float f = clamp((d - uFogParams.x) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
   return mix(c, uFogColor, f);
 }
 
-// Breaks up banding in smooth gradients.
+// Breaks up banding in smooth gradients: interleaved gradient noise, a
+// fraction of one step of 8-bit colour.
 float Dither() {
-  return (fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0;
+  float n = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+  return (n - 0.5) / 255.0;
 }
 )";
 
