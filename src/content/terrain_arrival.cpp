@@ -114,8 +114,7 @@ void TerrainArrival::ShowOnMaps(const Terrain& terrain, float waterHeight) {
   }
   for (MiniMap* map : {hud->smallMap(), hud->largeMap()})
     if (map) {
-      map->padMarkMin = kPadMark;
-      map->SetWorld({}, pads);
+      map->SetWorld({}, pads, kPadMark);
       map->SetPicture(picture, {base.x - kMapSea, base.z - kMapSea},
                       {base.x + data.size.x + kMapSea, base.z + data.size.z + kMapSea});
     }

@@ -9,8 +9,7 @@ namespace racer {
 
 RACER_REGISTER(MiniMap, c.Field("car", &MiniMap::car); c.Field("goal", &MiniMap::goal);
                c.Field("hasGoal", &MiniMap::hasGoal); c.Field("followCar", &MiniMap::followCar);
-               c.Field("worldCenter", &MiniMap::worldCenter); c.Field("worldRadius", &MiniMap::worldRadius);
-               c.Field("padMarkMin", &MiniMap::padMarkMin))
+               c.Field("worldCenter", &MiniMap::worldCenter); c.Field("worldRadius", &MiniMap::worldRadius))
 
 namespace {
 
@@ -47,7 +46,7 @@ Vec2 MiniMap::MapPoint(Vec3 world) const {
   return {(world.x - c.x) * s, (world.z - c.y) * s};
 }
 
-void MiniMap::SetWorld(const std::vector<MapRoad>& roads, const std::vector<Vec2>& pads) {
+void MiniMap::SetWorld(const std::vector<MapRoad>& roads, const std::vector<Vec2>& pads, float padMarkMin) {
   // The in-game panel outlives a drive, so the next drive's world replaces
   // the marks of the last one.
   for (const auto* marks : {&roadMarks_, &padMarks_})
@@ -58,6 +57,7 @@ void MiniMap::SetWorld(const std::vector<MapRoad>& roads, const std::vector<Vec2
   SetPicture(nullptr, {}, {});
   roads_ = roads;
   pads_ = pads;
+  padMarkMin_ = padMarkMin;
   if (RectTransform* layer = Child(transform(), "Roads"))
     for (size_t i = 0; i < roads_.size(); ++i) roadMarks_.push_back(Mark(layer, "Road", Color::Hex(0x55617A)));
   if (RectTransform* layer = Child(transform(), "Pads"))
@@ -105,7 +105,7 @@ void MiniMap::Place() {
   for (size_t i = 0; i < pads_.size() && i < padMarks_.size(); ++i) {
     if (RectTransform* r = padMarks_[i].get()) {
       r->anchoredPosition = MapPoint({pads_[i].x, 0, pads_[i].y});
-      r->SetSize({std::max(padMarkMin, 10 * s), std::max(padMarkMin, 10 * s)});
+      r->SetSize({std::max(padMarkMin_, 10 * s), std::max(padMarkMin_, 10 * s)});
     }
   }
 }

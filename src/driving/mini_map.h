@@ -27,11 +27,11 @@ class MiniMap : public Component {
   bool followCar = true;   // centred on the car; otherwise on worldCenter
   Vec2 worldCenter{0, 0};
   float worldRadius = 160; // metres from the centre to the map's edge
-  float padMarkMin = 8;    // map units: the least a pad's mark is drawn at
 
   // Lays the roads and pads out (children of "Roads" and "Pads"), in place
-  // of those of an earlier world (and of its picture).
-  void SetWorld(const std::vector<MapRoad>& roads, const std::vector<Vec2>& pads);
+  // of those of an earlier world (and of its picture). A pad's mark is drawn
+  // at least `padMarkMin` map units across.
+  void SetWorld(const std::vector<MapRoad>& roads, const std::vector<Vec2>& pads, float padMarkMin = 8);
   // A picture of the ground under the marks (a terrain's land and sea),
   // spread over the world from `min` to `max` (x, z); null takes it away.
   void SetPicture(TexturePtr picture, Vec2 min, Vec2 max);
@@ -45,6 +45,7 @@ class MiniMap : public Component {
   Vec2 Centre() const;
   std::vector<MapRoad> roads_;
   std::vector<Vec2> pads_;
+  float padMarkMin_ = 8;
   std::vector<Ref<RectTransform>> roadMarks_, padMarks_;
   Ref<RectTransform> picture_;
   Vec2 pictureMin_{}, pictureMax_{};
