@@ -5,6 +5,7 @@
 #include "driving/game.h"
 #include "driving/game_hud.h"
 #include "driving/mini_map.h"
+#include "driving/on_foot.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics/physics.h"
@@ -55,6 +56,11 @@ void TerrainArrival::LateUpdate() {
   Terrain* terrain = gen ? gen->terrain.get() : nullptr;
   if (arrived) {
     if (Engine::Get().input().GetKeyDown("O")) ToggleOverview();
+    // The trunks stand round whoever the player moves: the car, or the
+    // driver walking on foot.
+    if (TreeColliders* t = trees.get())
+      if (OnFoot* foot = game ? game->GetComponent<OnFoot>() : nullptr)
+        if (Transform* followed = foot->Followed(); followed && followed != t->target.get()) t->target = followed;
     GameObject* car = game ? game->ChosenCarRoot() : nullptr;
     if (car && terrain)
       carClearance = car->transform()->position().y - terrain->transform()->position().y -

@@ -5,6 +5,8 @@
 
 #include "content/terrain_arrival.h"
 #include "driving/car_controller.h"
+#include "driving/game.h"
+#include "driving/on_foot.h"
 #include "engine/engine.h"
 #include "engine/terrain/terrain.h"
 #include "engine/terrain/terrain_detail.h"
@@ -88,6 +90,26 @@ TEST_F(TerrainWorldTest, TheCarWaitsForTheHeightsThenStandsAndDrivesOnTheIsland)
     EXPECT_FALSE(trunks->HasTrunksAt(end + Vec3{200, 0, 0}));
     EXPECT_FALSE(trunks->HasTrunksAt(end + Vec3{0, 0, -200}));
   }
+}
+
+TEST_F(TerrainWorldTest, TheTrunksStandRoundTheDriverOnFootAndRoundTheCarAgain) {
+  TerrainArrival* arrival = Arrive();
+  ASSERT_TRUE(arrival && arrival->arrived);
+  Tap("MsgPanel.okBtm");  // the start message holds the controls
+  engine().input().KeyDown("Space");  // the handbrake: the spot may be on a slope
+  RunSeconds(2);
+  engine().input().KeyUp("Space");
+  auto* foot = engine().FindObjectOfType<OnFoot>();
+  CarController* car = arrival->game ? arrival->game->ChosenController() : nullptr;
+  ASSERT_TRUE(foot && car && arrival->trees);
+  EXPECT_EQ(arrival->trees->target.get(), car->transform());
+  ASSERT_TRUE(foot->GetOut()) << car->speedKmh() << " km/h";
+  RunFrames(2);
+  ASSERT_TRUE(foot->walker);
+  EXPECT_EQ(arrival->trees->target.get(), foot->walker->transform());
+  ASSERT_TRUE(foot->GetIn());
+  RunFrames(2);
+  EXPECT_EQ(arrival->trees->target.get(), car->transform());
 }
 
 TEST_F(TerrainWorldTest, LeavingTheIslandWhileItsHeightsAreBuiltStopsTheWorker) {
