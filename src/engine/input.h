@@ -38,6 +38,9 @@ class Input {
   bool GetKey(const std::string& key) const { return held_.count(key) > 0; }
   bool GetKeyDown(const std::string& key) const { return down_.count(key) > 0; }
   bool GetKeyUp(const std::string& key) const { return up_.count(key) > 0; }
+  // A press taken before the game's steps (the desktop host's dialogs take
+  // Escape): the game does not see the key go down in this frame.
+  void UseKeyDown(const std::string& key) { down_.erase(key); }
   Vec2 mousePosition() const { return pointer_; }
   bool GetMouseButton(int b) const { return b == 0 && pointerDown_; }
   bool GetMouseButtonDown(int b) const { return b == 0 && pointerPressedThisFrame_; }

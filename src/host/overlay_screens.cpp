@@ -297,6 +297,29 @@ void OverlayScreens::Privacy(const std::string& text) {
   AnimatePrivacy(0);
 }
 
+// The dialogs stack in the overlay's order (the last drawn on top); each
+// one that is open keeps the key from the game, even while its control is
+// not there yet.
+bool OverlayScreens::Back() {
+  struct Dialog {
+    GameObject* object;
+    const char* close;
+  };
+  const Dialog dialogs[] = {{videoObject_.get(), "Video/Skip"},
+                            {quit_.object.get(), "Quit/Card/No"},
+                            {logout_.object.get(), "Logout/Card/No"},
+                            {privacyObject_.get(), "Privacy/Card/Close"}};
+  const Dialog* top = nullptr;
+  for (const Dialog& d : dialogs)
+    if (d.object && d.object->activeInHierarchy() &&
+        (!top || d.object->transform()->GetSiblingIndex() > top->object->transform()->GetSiblingIndex()))
+      top = &d;
+  if (!top) return false;
+  Log::Info("desktop host: back key");
+  if (Button* close = Part<Button>(top->close); close && close->gameObject()->activeInHierarchy()) close->Press();
+  return true;
+}
+
 void OverlayScreens::ClosePrivacy() {
   if (privacyObject_) privacyObject_->SetActive(false);
 }
@@ -409,6 +432,8 @@ void OverlayScreens::Poll(double realDt) {
   fallback_.Poll(realDt);
   AnimateShake(realDt);
   if (!root_) return;
+  Input& input = engine_.input();
+  if (input.GetKeyDown("Escape") && Back()) input.UseKeyDown("Escape");
   if (video_.done) {
     video_.age += realDt;
     video_.left -= realDt;

@@ -51,6 +51,8 @@ class OverlayScreens : public HostScreens {
   void ConfirmLogout(std::function<void(bool yes)> done) override;
   void Privacy(const std::string& text) override;
   void Vibrate(float seconds) override;
+  // Escape (and a phone's back key) closes the topmost dialog as its own
+  // close or cancel would, before the game sees the key.
   void Poll(double realDt) override;
 
   bool videoShowing() const { return static_cast<bool>(video_.done); }
@@ -89,6 +91,7 @@ class OverlayScreens : public HostScreens {
   void Answer(Confirm& c, bool yes);
   void EndVideo(bool watched);
   void ClosePrivacy();
+  bool Back();  // true when a dialog took the back key
   void StartToast(const std::string& text);
   void AnimateVideo();  // from video_.age and video_.left, which Poll advances
   void AnimateConfirm(Confirm& c, double dt);

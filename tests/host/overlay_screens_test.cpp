@@ -210,6 +210,44 @@ TEST_F(OverlayScreensTest, ConfirmationsAnswerByTheirButtons) {
   EXPECT_EQ(TextOf("/HostOverlay/Quit/Card/Ribbon/Title"), "Quit Racer?");
 }
 
+TEST_F(OverlayScreensTest, EscapeClosesTheTopmostDialogAsItsCancelWouldBeforeTheGameSeesIt) {
+  int gameEscapes = 0;
+  int probe = engine().AddSystem(FrameStep::Update, "escape probe", [&] {
+    if (engine().input().GetKeyDown("Escape")) ++gameEscapes;
+  });
+  auto escape = [&] {
+    engine().input().KeyDown("Escape");
+    RunFrames(1);
+    engine().input().KeyUp("Escape");
+    RunFrames(1);
+  };
+  // The privacy text, a logout question over it, a quit question over that
+  // and a rewarded video on top: one Escape each, from the top down.
+  std::vector<bool> quit, logout, video;
+  overlay->Privacy("short");
+  overlay->ConfirmLogout([&](bool y) { logout.push_back(y); });
+  overlay->ConfirmQuit([&](bool y) { quit.push_back(y); });
+  overlay->Video("test", [&](bool w) { video.push_back(w); });
+  RunSeconds(0.5);
+  escape();
+  EXPECT_EQ(video, std::vector<bool>{false}) << "skipped";
+  EXPECT_TRUE(Active("/HostOverlay/Quit"));
+  escape();
+  EXPECT_EQ(quit, std::vector<bool>{false}) << "cancelled";
+  EXPECT_TRUE(Active("/HostOverlay/Logout"));
+  escape();
+  EXPECT_EQ(logout, std::vector<bool>{false});
+  EXPECT_TRUE(Active("/HostOverlay/Privacy"));
+  escape();
+  EXPECT_FALSE(Active("/HostOverlay/Privacy"));
+  EXPECT_EQ(gameEscapes, 0) << "the dialogs took every press";
+  // With no dialog open the game has the key.
+  escape();
+  EXPECT_EQ(gameEscapes, 1);
+  EXPECT_FALSE(engine().quitRequested());
+  engine().RemoveSystem(probe);
+}
+
 TEST_F(OverlayScreensTest, HostQuitEndsTheGameOnlyOnQuit) {
   engine().host().Invoke(ClientIde::Quit, "");
   RunFrames(1);
