@@ -112,10 +112,8 @@ bool OnFoot::GetOut() {
   if (!walker) MakeWalker();
   Place(*car, spot);
   walker->SetActive(true);
+  KeepCarCamera();
   if (FollowCamera* cam = follow.get()) {
-    carDistance_ = cam->distance;
-    carHeight_ = cam->height;
-    carLookAhead_ = cam->lookAhead;
     cam->distance = cameraDistance;
     cam->height = cameraHeight;
     cam->lookAhead = cameraLookAhead;
@@ -210,7 +208,19 @@ void OnFoot::Place(const CarController& car, Vec3 spot) {
 
 // ---- every frame ----
 
+// The camera's place behind the car, as the scene made it: taken once,
+// since the island's overview changes it for a while too.
+void OnFoot::KeepCarCamera() {
+  FollowCamera* cam = follow.get();
+  if (cameraKept_ || !cam) return;
+  cameraKept_ = true;
+  carDistance_ = cam->distance;
+  carHeight_ = cam->height;
+  carLookAhead_ = cam->lookAhead;
+}
+
 void OnFoot::Start() {
+  KeepCarCamera();
   if (button)
     button->onClick.AddListener(IfAlive(this, [](OnFoot& f) {
       f.Toggle();

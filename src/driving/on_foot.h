@@ -75,10 +75,12 @@ class OnFoot : public Component {
   void FeedPads();
   void ShowButton();
   void Freeze();
+  void KeepCarCamera();
   PlayerControl* Walking() const;
 
   bool frozen_ = false;
   float bodyYaw_ = 0;                 // the figure's turn on the walker, degrees
+  bool cameraKept_ = false;
   float carDistance_ = 0, carHeight_ = 0, carLookAhead_ = 0;
   bool pad_[4] = {};                  // on-screen up, down, left, right held
   std::string iconShown_;

@@ -73,9 +73,12 @@ TEST_F(OnFootDrive, GKeyGetsOutBesideTheDriversDoorAndTheAxesWalkTheDriverNotThe
   car()->StartEngine();
   ASSERT_FALSE(onFoot()->onFoot);
   EXPECT_EQ(followed(), carT());
+  FollowCamera* camera = game()->FollowCarCamera.get();
+  const float carDistance = camera->distance;
 
   PressG();
   ASSERT_TRUE(onFoot()->onFoot);
+  EXPECT_FLOAT_EQ(camera->distance, onFoot()->cameraDistance) << "nearer a walker";
   ASSERT_NE(walkerT(), nullptr);
   EXPECT_TRUE(onFoot()->walker->activeInHierarchy());
   EXPECT_EQ(followed(), walkerT()) << "the camera follows the walker";
@@ -112,6 +115,7 @@ TEST_F(OnFootDrive, GKeyGetsOutBesideTheDriversDoorAndTheAxesWalkTheDriverNotThe
   EXPECT_FALSE(onFoot()->onFoot);
   EXPECT_FALSE(onFoot()->walker->activeInHierarchy());
   EXPECT_EQ(followed(), carT());
+  EXPECT_FLOAT_EQ(camera->distance, carDistance);
   EXPECT_TRUE(car()->GetComponent<CarInput>()->enabled());
   engine().input().SetAxis("Vertical", 1);
   RunFrames(2);
