@@ -98,7 +98,11 @@ bool OnFoot::CanGetIn() const {
 
 bool OnFoot::GetOut() {
   CarController* car = Car();
-  if (onFoot || frozen_ || !car || !Driven(*car)) return false;
+  if (onFoot || frozen_ || !car) return false;
+  if (!Driven(*car)) {
+    Log::Info("车辆不在地上或不由玩家驾驶，不能下车");
+    return false;
+  }
   if (car->speedKmh() > maxSpeedKmh) {
     Log::Info("车速太快，不能下车");
     return false;

@@ -1,5 +1,5 @@
 // On foot in the drive: getting out beside the door and back in (the key,
-// the panel's button), where the axes go, refusals (a moving car, a walker
+// the panel's button), where the axes go, refusals (a moving or flying car, a walker
 // far from the car, a paused game), the walker on the ground, a level lost
 // while walking, and leaving the drive on foot. In the real driving scene.
 #include <cmath>
@@ -149,9 +149,16 @@ TEST_F(OnFootDrive, ThePanelsButtonGetsOutAndInAndItsPedalsWalkTheDriver) {
   EXPECT_EQ(hud->onFootCaption->text, "Get out");
 }
 
-TEST_F(OnFootDrive, NobodyGetsOutOfAMovingCarNorInFromAfarNorWhilePaused) {
+TEST_F(OnFootDrive, NobodyGetsOutOfAMovingOrFlyingCarNorInFromAfarNorWhilePaused) {
   Enter(0);
   auto* hud = ui().GetPanel("GamePanel")->GetComponent<GameHud>();
+  // Off the ground (a jump): refused with a line.
+  carT()->SetPosition(carT()->position() + Vec3{0, 3, 0});
+  RunFrames(2);
+  ClearLog();
+  EXPECT_FALSE(onFoot()->GetOut());
+  EXPECT_TRUE(Logged("车辆不在地上或不由玩家驾驶，不能下车"));
+  RunSeconds(2.5);  // down again
   // A moving car: the button is off, the key is refused with a line.
   car()->body()->SetVelocity(carT()->forward() * 8.0f);
   RunFrames(1);
