@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Screenshots of the terrain drive in a real window (SDL's offscreen
-driver): the car driving on the island, the island from above, the
+driver): the car driving on the island, photo mode, the island from above, the
 whole-island map, and a start with an empty tank on a fuel pad; with --fps,
 the frame rate of the drive at quality levels 0 and 5.
 Usage: terrain_screenshots.py RACER OUT_PREFIX [--fps SECONDS]"""
@@ -55,8 +55,20 @@ def main():
     d.axis("Horizontal", 0.3)
     d.wait(1)
     d.shot(out + "-drive.png")
-    # From above: the follow camera high over the car.
+    # Photo mode: the depth blur keeps the ground near the car as sharp as
+    # the car itself.
+    d.axis("Horizontal", 0)
     d.axis("Vertical", 0)
+    for action in ("down", "up"):
+        d.send({"cmd": "key", "key": "P", "action": action})
+        d.step()
+    d.wait(1)
+    d.shot(out + "-photo.png")
+    for action in ("down", "up"):
+        d.send({"cmd": "key", "key": "P", "action": action})
+        d.step()
+    d.wait(0.5)
+    # From above: the follow camera high over the car.
     d.send({"cmd": "key", "key": "O", "action": "down"})
     d.send({"cmd": "key", "key": "O", "action": "up"})
     d.wait(2)

@@ -2,7 +2,7 @@
 # The terrain drive in a real window without a screen (SDL's offscreen
 # driver, or Xvfb when that fails): the car on the island, the island from
 # above (the O key), the whole-island map and the car on a fuel pad. The
-# pictures stay in artifacts/ (terrain-drive.png, terrain-above.png,
+# pictures stay in artifacts/ (terrain-drive.png, terrain-photo.png, terrain-above.png,
 # terrain-map.png, terrain-pad.png). With --fps N, also the frame rate at quality 0 and 5
 # over N seconds each (in the log).
 set -euo pipefail
@@ -12,7 +12,7 @@ tag=test-terrain-screenshots
 shots_racer "$tag"
 mkdir -p artifacts
 out=artifacts/terrain
-pictures=("$out-drive.png" "$out-above.png" "$out-map.png" "$out-pad.png")
+pictures=("$out-drive.png" "$out-photo.png" "$out-above.png" "$out-map.png" "$out-pad.png")
 rm -f "${pictures[@]}"
 extra=()
 [ "${1:-}" = "--fps" ] && extra=(--fps "${2:-10}")

@@ -71,6 +71,9 @@ void SceneUniforms(GLuint p, const CameraPass& pass) {
               RenderSettings::fog ? 1.0f : 0.0f);
   glUniform1f(Loc(p, "uTime"), Engine::Exists() ? static_cast<float>(Engine::Get().time().time) : 0.0f);
   glUniform1i(Loc(p, "uPixelLights"), QualitySettings::pixelLightCount);
+  const float nearClip = pass.camera ? pass.camera->nearClipPlane : 0.1f;
+  const float farClip = pass.camera ? pass.camera->farClipPlane : 100.0f;
+  glUniform2f(Loc(p, "uNearFar"), nearClip, farClip);
 }
 
 Color GlobalColor(const std::string& name) {
@@ -84,6 +87,7 @@ Color GlobalColor(const std::string& name) {
 
 struct TerrainGl::Programs {
   GLuint ground = 0, trees = 0, grass = 0;
+  GLuint groundDepth = 0, treesDepth = 0;  // for a depth-replacement camera
   bool failed = false;
   GLuint flatNormal = 0;  // a normal map that bends nothing
 };
@@ -168,6 +172,8 @@ void TerrainGl::Release() {
     glDeleteProgram(programs_->ground);
     glDeleteProgram(programs_->trees);
     glDeleteProgram(programs_->grass);
+    glDeleteProgram(programs_->groundDepth);
+    glDeleteProgram(programs_->treesDepth);
     glDeleteTextures(1, &programs_->flatNormal);
   }
   glDeleteBuffers(2, grassMesh_);
@@ -202,6 +208,8 @@ bool TerrainGl::Ready() {
   p.ground = build("ground", kGroundVertex, TerrainGroundFragment());
   p.trees = build("tree", kTreeVertex, kTreeFragment);
   p.grass = build("grass", kGrassVertex, kGrassFragment);
+  p.groundDepth = build("ground depth", kGroundVertex, kTerrainDepthFragment);
+  p.treesDepth = build("tree depth", kTreeVertex, kTerrainDepthFragment);
   if (p.failed) return false;
 
   glUseProgram(p.ground);
@@ -544,9 +552,12 @@ void TerrainGl::BuildGrass(State& s, Terrain& t, Vec3 camera, float radius, floa
 TerrainGl::Stats TerrainGl::Draw(const CameraPass& pass) {
   Stats stats;
   if (Terrain::All().empty() || !pass.camera) return stats;
-  // A camera drawing with a replacement shader (a depth pass) wants only
-  // what that shader can draw.
-  if (pass.camera->replacementShader()) return stats;
+  // A camera drawing with a replacement shader wants only what that shader
+  // can draw: the depth shader draws the ground and the trees (no grass,
+  // whose tufts are too thin to matter), any other draws no terrain.
+  const ShaderPtr& replacement = pass.camera->replacementShader();
+  const bool depth = replacement && replacement->name == "Racer/Depth";
+  if (replacement && !depth) return stats;
   if (!Ready()) return stats;
   ++frame_;
   for (Terrain* t : Terrain::All()) {
@@ -560,9 +571,10 @@ TerrainGl::Stats TerrainGl::Draw(const CameraPass& pass) {
     // winding is outside, turned round for a mirror); tufts both sides.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    DrawGround(s, *t, pass, stats);
+    DrawGround(s, *t, pass, stats, depth ? programs_->groundDepth : programs_->ground);
     if (t->drawTreesAndFoliage) {
-      DrawTrees(s, *t, pass, stats);
+      DrawTrees(s, *t, pass, stats, depth ? programs_->treesDepth : programs_->trees);
+      if (depth) continue;
       glDisable(GL_CULL_FACE);
       DrawGrass(s, *t, pass, stats);
     }
@@ -585,9 +597,8 @@ TerrainGl::Stats TerrainGl::Draw(const CameraPass& pass) {
   return stats;
 }
 
-void TerrainGl::DrawGround(State& s, Terrain& t, const CameraPass& pass, Stats& stats) {
+void TerrainGl::DrawGround(State& s, Terrain& t, const CameraPass& pass, Stats& stats, GLuint p) {
   const TerrainData& d = *t.terrainData;
-  const GLuint p = programs_->ground;
   glUseProgram(p);
   SceneUniforms(p, pass);
   const Vec3 origin = t.transform()->position();
@@ -674,13 +685,12 @@ void TerrainGl::DrawGround(State& s, Terrain& t, const CameraPass& pass, Stats& 
   }
 }
 
-void TerrainGl::DrawTrees(State& s, Terrain& t, const CameraPass& pass, Stats& stats) {
+void TerrainGl::DrawTrees(State& s, Terrain& t, const CameraPass& pass, Stats& stats, GLuint p) {
   if (s.prototypes.empty()) return;
   const TerrainData& d = *t.terrainData;
   const TerrainDetail detail = CurrentTerrainDetail();
   const float reach = t.treeDistance * detail.treeDistanceScale;
   if (reach <= 0 || detail.treeDensity <= 0) return;
-  const GLuint p = programs_->trees;
   glUseProgram(p);
   SceneUniforms(p, pass);
   const GLint tintLoc = Loc(p, "uTint");

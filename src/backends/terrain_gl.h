@@ -63,8 +63,9 @@ class TerrainGl {
   void UploadWeights(State& s, const TerrainData& d);
   void BuildTrees(State& s, Terrain& t);
   void BuildGrass(State& s, Terrain& t, Vec3 camera, float radius, float perDensity);
-  void DrawGround(State& s, Terrain& t, const CameraPass& pass, Stats& stats);
-  void DrawTrees(State& s, Terrain& t, const CameraPass& pass, Stats& stats);
+  // p: the program to shade with (the splat or trees' own, or depth).
+  void DrawGround(State& s, Terrain& t, const CameraPass& pass, Stats& stats, unsigned p);
+  void DrawTrees(State& s, Terrain& t, const CameraPass& pass, Stats& stats, unsigned p);
   void DrawGrass(State& s, Terrain& t, const CameraPass& pass, Stats& stats);
   bool IsFlatNormalMap(const std::shared_ptr<Texture>& t);
 

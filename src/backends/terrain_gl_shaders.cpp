@@ -174,4 +174,11 @@ void main() {
 }
 )";
 
+const char* const kTerrainDepthFragment = R"(
+void main() {
+  float d = clamp((vViewDepth - uNearFar.x) / max(uNearFar.y - uNearFar.x, 1e-4), 0.0, 1.0);
+  fragColor = vec4(d, fract(d * 255.0), 0.0, 1.0);
+}
+)";
+
 }  // namespace racer

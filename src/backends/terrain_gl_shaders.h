@@ -15,5 +15,7 @@ extern const char* const kTreeVertex;
 extern const char* const kTreeFragment;
 extern const char* const kGrassVertex;
 extern const char* const kGrassFragment;
+// Distance from the camera as the depth replacement shader writes it.
+extern const char* const kTerrainDepthFragment;
 
 }  // namespace racer

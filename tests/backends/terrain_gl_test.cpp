@@ -123,5 +123,36 @@ TEST_F(TerrainGlTest, TreesStandOnTheGroundAndGrassGrowsNearTheCamera) {
   EXPECT_GT(green, 200) << "tufts over the lower part of the view";
 }
 
+TEST_F(TerrainGlTest, ADepthCameraSeesTheGroundAndTheTreesAndNoOtherReplacementDoes) {
+  if (IsSkipped()) return;
+  RegisterFoliageMeshes();
+  Terrain* t = MakeTerrain();
+  TerrainData& d = *t->terrainData;
+  d.treePrototypes = {{"BigTree"}};
+  d.treeInstances = {TreeInstance{{0.25f, 0.25f, 0.25f}}};  // at (-25, 5, -25)
+  ++d.treesVersion;
+  Camera* cam = MakeCamera({-25, 155, -25}, {90, 0, 0});
+  cam->SetReplacementShader(Shader::FindShared("Racer/Depth"), "RenderType");
+  TexturePtr shot = Shot();
+  ASSERT_TRUE(shot);
+  // Red is the distance from near to far: the ground lies 150 m below.
+  const float groundDepth = (150 - cam->nearClipPlane) / (cam->farClipPlane - cam->nearClipPlane);
+  Color ground = At(*shot, 400, 180);  // x = +12
+  EXPECT_NEAR(ground.r, groundDepth, 0.02f) << "the ground at its distance";
+  EXPECT_LT(ground.g, 0.99f) << "depth, not the green background";
+  Color crown = At(*shot, 320, 180);
+  EXPECT_LT(crown.r, groundDepth - 0.005f) << "the tree's crown is nearer than the ground";
+  ExpectColor(At(*shot, 100, 180), Color(0, 1, 0), "x = -127: beyond the terrain, nothing");
+
+  // A replacement the terrain has no program for draws none of it.
+  Shader flat;
+  flat.name = "Test/White";
+  flat.fragmentSource = "void main() { fragColor = vec4(1.0); }";
+  flat.subShaders = {Shader::SubShader{{{"RenderType", "Opaque"}}}};
+  cam->SetReplacementShader(Shader::Register(flat), "RenderType");
+  shot = Shot();
+  ExpectColor(At(*shot, 400, 180), Color(0, 1, 0), "no terrain under another replacement");
+}
+
 }  // namespace
 }  // namespace racer
