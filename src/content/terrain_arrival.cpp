@@ -1,5 +1,6 @@
 #include "content/terrain_arrival.h"
 
+#include "bridge/ad_show.h"
 #include "content/terrain_world.h"
 #include "driving/follow_camera.h"
 #include "driving/game.h"
@@ -106,6 +107,10 @@ void TerrainArrival::ShowOnMaps(const Terrain& terrain, float waterHeight) {
   BasePanel* panel = UIManager::Instance().GetPanel("GamePanel");
   GameHud* hud = panel ? panel->GetComponent<GameHud>() : nullptr;
   if (!hud) return;
+  // No level goal here: the goal card names the drive and where fuel is.
+  if (Text* t = hud->goalText.get()) t->text = AdShow::AdFanYi("自由驾驶：海岛", "Free drive: island");
+  if (Text* t = hud->progressText.get()) t->text = AdShow::AdFanYi("加油站在地图上", "Fuel pads are on the map");
+  if (Text* t = hud->timeText.get()) t->text.clear();
   const TerrainData& data = *terrain.terrainData;
   TexturePtr picture = DrawLandPicture(data, waterHeight, kMapPicture, kMapSea);
   const Vec3 base = terrain.transform()->position();

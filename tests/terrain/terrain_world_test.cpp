@@ -6,6 +6,7 @@
 #include "content/terrain_arrival.h"
 #include "driving/car_controller.h"
 #include "driving/game.h"
+#include "driving/game_hud.h"
 #include "driving/on_foot.h"
 #include "engine/engine.h"
 #include "engine/terrain/terrain.h"
@@ -14,6 +15,7 @@
 #include "support/world.h"
 #include "terrain/terrain_generation.h"
 #include "terrain/tree_colliders.h"
+#include "shell/ui_manager.h"
 
 namespace racer {
 namespace {
@@ -60,6 +62,12 @@ TEST_F(TerrainWorldTest, TheCarWaitsForTheHeightsThenStandsAndDrivesOnTheIsland)
       for (const TreeInstance& t : data.treeInstances)
         ASSERT_GT((Vec2{t.position.x * data.size.x, t.position.z * data.size.z} - pad).Length(), 12);
     }
+    // No level goal: the goal card names the drive, without a clock.
+    BasePanel* panel = UIManager::Instance().GetPanel("GamePanel");
+    GameHud* hud = panel ? panel->GetComponent<GameHud>() : nullptr;
+    ASSERT_TRUE(hud && hud->goalText && hud->timeText);
+    EXPECT_EQ(hud->goalText->text, "Free drive: island");
+    EXPECT_EQ(hud->timeText->text, "");
     auto* car = engine().FindObjectOfType<CarController>();
     ASSERT_TRUE(car);
     RunSeconds(2);
