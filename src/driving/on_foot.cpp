@@ -258,6 +258,23 @@ void OnFoot::Update() {
     }
   }
   ShowButton();
+  ShowEngineHint();
+}
+
+// The hint under the engine button means nothing to a walker: it goes
+// while on foot and comes back on getting in, unless the engine has run.
+void OnFoot::ShowEngineHint() {
+  KeyDown* keys = pads.get();
+  GameObject* hint = keys ? keys->powerTips.get() : nullptr;
+  if (!hint) return;
+  if (onFoot && hint->activeSelf()) {
+    hint->SetActive(false);
+    hintHidden_ = true;
+  } else if (!onFoot && hintHidden_) {
+    hintHidden_ = false;
+    CarController* car = Car();
+    if (!(car && car->engineRunning)) hint->SetActive(true);
+  }
 }
 
 // The pedals and arrows, while on foot, are the walker's axes.

@@ -74,6 +74,7 @@ class OnFoot : public Component {
   void SetCarControls(bool on);
   void FeedPads();
   void ShowButton();
+  void ShowEngineHint();
   void Freeze();
   void KeepCarCamera();
   PlayerControl* Walking() const;
@@ -84,6 +85,7 @@ class OnFoot : public Component {
   float carDistance_ = 0, carHeight_ = 0, carLookAhead_ = 0;
   bool pad_[4] = {};                  // on-screen up, down, left, right held
   std::string iconShown_;
+  bool hintHidden_ = false;           // the engine hint, put away while walking
 };
 
 }  // namespace racer

@@ -128,13 +128,16 @@ TEST_F(OnFootDrive, ThePanelsButtonGetsOutAndInAndItsPedalsWalkTheDriver) {
   auto* hud = ui().GetPanel("GamePanel")->GetComponent<GameHud>();
   ASSERT_NE(hud->onFootBtn, nullptr);
   EXPECT_EQ(hud->onFootCaption->text, "Get out");
+  auto* keys = hud->GetComponent<KeyDown>();
+  ASSERT_TRUE(keys->powerTips);
+  EXPECT_TRUE(keys->powerTips->activeSelf()) << "the engine has not run yet";
   ASSERT_TRUE(Tap("GameHud.onFootBtn"));
   RunFrames(1);
   ASSERT_TRUE(onFoot()->onFoot);
   EXPECT_EQ(hud->onFootCaption->text, "Get in");
+  EXPECT_FALSE(keys->powerTips->activeSelf()) << "no engine hint for a walker";
 
   // On a phone the gas pedal walks forwards while it is held.
-  auto* keys = hud->GetComponent<KeyDown>();
   const Vec3 from = walkerT()->position();
   keys->up->onPointerDown.Invoke();
   RunSeconds(0.5);
@@ -147,6 +150,7 @@ TEST_F(OnFootDrive, ThePanelsButtonGetsOutAndInAndItsPedalsWalkTheDriver) {
   RunFrames(1);
   EXPECT_FALSE(onFoot()->onFoot);
   EXPECT_EQ(hud->onFootCaption->text, "Get out");
+  EXPECT_TRUE(keys->powerTips->activeSelf()) << "back in, the engine still off: the hint again";
 }
 
 TEST_F(OnFootDrive, NobodyGetsOutOfAMovingOrFlyingCarNorInFromAfarNorWhilePaused) {
