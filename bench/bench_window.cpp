@@ -3,7 +3,9 @@
 // wait until the GPU has finished the picture (glFinish) and it is shown.
 // Real time is the frame as the player gets it; under Mesa's software
 // rasteriser that is the driver's threads as much as ours, so set
-// LP_NUM_THREADS and taskset for the machine being stood in for. Skipped
+// LP_NUM_THREADS and taskset for the machine being stood in for. The CPU
+// column is the whole process's (the driver's threads included): the work
+// a frame takes, steadier than real time on a shared machine. Skipped
 // without a GL window.
 #include <benchmark/benchmark.h>
 
@@ -95,11 +97,11 @@ void BM_WindowGarage(benchmark::State& state) { WindowFrame(state, kGarage, 1280
 void BM_WindowShowroom(benchmark::State& state) { WindowFrame(state, kShowroom, 1280, 720); }
 void BM_WindowDrive(benchmark::State& state) { WindowFrame(state, kDrive, 1280, 720); }
 // By quality level: 0, the default 3, and 5.
-BENCHMARK(BM_WindowMenu)->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WindowMenu1080)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WindowGarage)->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WindowShowroom)->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WindowDrive)->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowMenu)->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_WindowMenu1080)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_WindowGarage)->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_WindowShowroom)->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_WindowDrive)->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 }  // namespace racer

@@ -5,6 +5,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -56,6 +57,23 @@ void SetNormalMatrix(GLint loc, const Mat4& model) {
 }
 
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// The pixels of a w x h buffer that a pass's scissor (fractions) keeps.
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Covers(int w, int h) const { return x0 <= 0 && y0 <= 0 && x1 >= w && y1 >= h; }
+};
+PixelBox ScissorBox(const Rect& s, int w, int h) {
+  auto edge = [](float f, int n, bool up) {
+    if (!std::isfinite(f)) return up ? n : 0;
+    const float px = std::clamp(f, 0.0f, 1.0f) * static_cast<float>(n);
+    return static_cast<int>(up ? std::ceil(px) : std::floor(px));
+  };
+  PixelBox b{edge(s.x, w, false), edge(s.y, h, false), edge(s.x + s.width, w, true), edge(s.y + s.height, h, true)};
+  b.x1 = std::max(b.x1, b.x0);
+  b.y1 = std::max(b.y1, b.y0);
+  return b;
+}
 
 // Errors that would repeat every frame are logged once.
 void LogOnce(const std::string& key, const std::string& text) {
@@ -662,7 +680,9 @@ void Render3d::DrawCamera(const CameraPass& pass) {
   // Only for cameras that clear, as those buffers start empty.
   const QualityLevel& quality = QualitySettings::current();
   const bool clears = pass.clearFlags == CameraClearFlags::Skybox || pass.clearFlags == CameraClearFlags::SolidColor;
-  const float scale = clears && !pass.target ? std::clamp(quality.renderScale, 0.25f, 1.0f) : 1.0f;
+  // A scissored view draws at full size: the stretch covers the whole view.
+  const bool whole = ScissorBox(pass.scissor, w, h).Covers(w, h);
+  const float scale = clears && !pass.target && whole ? std::clamp(quality.renderScale, 0.25f, 1.0f) : 1.0f;
   int dw = std::max(1, static_cast<int>(std::lround(w * scale))), dh = std::max(1, static_cast<int>(std::lround(h * scale)));
   GpuTarget* scaled = dw != w || dh != h ? ScaledTarget(dw, dh) : nullptr;
   if (!scaled) dw = w, dh = h;
@@ -670,12 +690,18 @@ void Render3d::DrawCamera(const CameraPass& pass) {
   GpuTarget* msaa = clears && samples > 1 ? MultisampleTarget(dw, dh, samples) : nullptr;
   GpuTarget* target = pass.target ? TargetFor(*pass.target) : nullptr;
   if (pass.target && !target) return;
+  // Clears and draws keep to the scissor; so do the copies below.
+  const PixelBox box = ScissorBox(pass.scissor, dw, dh);
+  const bool part = !box.Covers(dw, dh);
+  if (box.x1 <= box.x0 || box.y1 <= box.y0) return;
   if (msaa || scaled) {
     glBindFramebuffer(GL_FRAMEBUFFER, msaa ? msaa->fbo : scaled->fbo);
     glViewport(0, 0, dw, dh);
-    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
   } else {
     BindTarget(pass.target, vp);
+    if (part) glScissor(static_cast<GLint>(vp.x) + box.x0, static_cast<GLint>(vp.y) + box.y0, box.x1 - box.x0, box.y1 - box.y0);
   }
   if (!pass.target) {
     frame_.viewWidth = dw;
@@ -772,13 +798,14 @@ void Render3d::DrawCamera(const CameraPass& pass) {
   if (skyPending) DrawSky(pass, true);
 
   const GLint x = static_cast<GLint>(vp.x), y = static_cast<GLint>(vp.y);
+  const int bx0 = box.x0, by0 = box.y0, bx1 = box.x1, by1 = box.y1;
   if (msaa) {
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa->fbo);
     if (scaled) {
       // Samples resolve at the drawn size; the stretch comes after.
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled->fbo);
-      glBlitFramebuffer(0, 0, dw, dh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBlitFramebuffer(bx0, by0, bx1, by1, bx0, by0, bx1, by1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     } else {
       if (!target && es_) {
         // OpenGL ES resolves samples only into a buffer of the same format,
@@ -786,12 +813,12 @@ void Render3d::DrawCamera(const CameraPass& pass) {
         GpuTarget* plain = ResolveTarget(w, h);
         if (plain) {
           glBindFramebuffer(GL_DRAW_FRAMEBUFFER, plain->fbo);
-          glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+          glBlitFramebuffer(bx0, by0, bx1, by1, bx0, by0, bx1, by1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
           glBindFramebuffer(GL_READ_FRAMEBUFFER, plain->fbo);
         }
       }
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target ? target->fbo : 0);
-      glBlitFramebuffer(0, 0, w, h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBlitFramebuffer(bx0, by0, bx1, by1, x + bx0, y + by0, x + bx1, y + by1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
   }
   if (scaled) {

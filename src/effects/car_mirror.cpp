@@ -34,6 +34,30 @@ struct InsideGuard {
   ~InsideGuard() { flag = false; }
 };
 
+// The part of the viewing camera's view that the glass covers (fractions),
+// with a margin. The glass reads its reflection at its own place on the
+// screen, so only that part of the reflection is drawn.
+Rect GlassOnScreen(const Camera& cam, const Bounds& glass, float margin) {
+  const Mat4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
+  float x0 = 1, y0 = 1, x1 = -1, y1 = -1;
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 e = glass.extents;
+    const Vec3 p = glass.center + Vec3{i & 1 ? e.x : -e.x, i & 2 ? e.y : -e.y, i & 4 ? e.z : -e.z};
+    const Vec4 c = Multiply(viewProj, Vec4{p.x, p.y, p.z, 1});
+    // A corner at or behind the eye: the glass may cover any part of the view.
+    if (!(c.w > 1e-4f) || !Finite(c)) return {0, 0, 1, 1};
+    x0 = std::min(x0, c.x / c.w);
+    y0 = std::min(y0, c.y / c.w);
+    x1 = std::max(x1, c.x / c.w);
+    y1 = std::max(y1, c.y / c.w);
+  }
+  x0 = std::clamp(x0 * 0.5f + 0.5f - margin, 0.0f, 1.0f);
+  y0 = std::clamp(y0 * 0.5f + 0.5f - margin, 0.0f, 1.0f);
+  x1 = std::clamp(x1 * 0.5f + 0.5f + margin, 0.0f, 1.0f);
+  y1 = std::clamp(y1 * 0.5f + 0.5f + margin, 0.0f, 1.0f);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
 }  // namespace
 
 int MirrorTextureSize(int qualityLevel) {
@@ -127,6 +151,10 @@ void CarMirror::OnWillRenderObject() {
   rt->SetPosition(newPos);
   const Vec3 euler = cam->transform()->eulerAngles();
   rt->SetRotation(Quat::Euler({0, euler.y, euler.z}));
+  // Two texels for filtering; where the mirrors take turns the car may move
+  // on the screen before the next refresh, so a wider margin there.
+  const float margin = 2.0f / static_cast<float>(std::max(16, m_TextureSize)) + (cheap ? 0.05f : 0.0f);
+  reflectionCamera->scissorRect = GlassOnScreen(*cam, rend->bounds(), margin);
   Ref<Camera> alive(reflectionCamera);
   reflectionCamera->Render();
   if (alive) rt->SetPosition(oldPos);

@@ -156,6 +156,37 @@ TEST_F(Render3dTest, ARenderTextureTargetReceivesPixelsTheInterfaceCanShow) {
   EXPECT_FALSE(window.render3d().ReadPixels(never, px, error));
 }
 
+// A scissored camera clears and draws only its part; the rest of its target
+// keeps what it had, also through the multisampled buffer (which other
+// cameras of the same size share) and where the level would scale the view.
+TEST_F(Render3dTest, AScissoredCameraDrawsOnlyItsPart) {
+  RenderTexturePtr rt = RenderTexture::Create(64, 64, 16);
+  Camera* cam = MakeCamera("ToTexture", CameraClearFlags::SolidColor, Color(1, 0, 0, 1));
+  cam->targetTexture = rt;
+  Camera* screen = MakeCamera("Screen", CameraClearFlags::SolidColor, Color(0, 0, 1, 1));
+  screen->scissorRect = {0, 0, 0.5f, 1};
+  for (int level : {0, 3, 5}) {
+    SCOPED_TRACE("quality " + std::to_string(level));
+    QualitySettings::SetQualityLevel(level);
+    cam->scissorRect = {0, 0, 1, 1};
+    cam->backgroundColor = Color(1, 0, 0, 1);
+    ASSERT_TRUE(Shot());
+    cam->scissorRect = {0.5f, 0.25f, 0.5f, 0.5f};
+    cam->backgroundColor = Color(0, 1, 0, 1);
+    TexturePtr shot = Shot();
+    ASSERT_TRUE(shot);
+    std::vector<uint8_t> px;
+    std::string error;
+    ASSERT_TRUE(window.render3d().ReadPixels(*rt, px, error)) << error;
+    ExpectColor(AtRaw(px, 64, 48, 32), Color(0, 1, 0), "inside the scissor: drawn again");
+    ExpectColor(AtRaw(px, 64, 16, 32), Color(1, 0, 0), "left of it: kept");
+    ExpectColor(AtRaw(px, 64, 48, 4), Color(1, 0, 0), "below it: kept");
+    ExpectColor(At(*shot, 100, 180), Color(0, 0, 1), "the screen camera's half");
+    ExpectColor(At(*shot, 540, 180), Color(0, 0, 0), "the other half of the screen");
+    EXPECT_EQ(window.render3d().stats().viewWidth, 640) << "a scissored view is drawn at full size";
+  }
+}
+
 TEST_F(Render3dTest, GameShadersReadPropertiesGlobalsAndReplaceOthers) {
   Shader tint;
   tint.name = "Test/GlobalTint";

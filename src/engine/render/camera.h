@@ -31,6 +31,9 @@ class Camera : public Component {
   float depth = 0;           // cameras draw in increasing depth
   Vec2 rectPosition{0, 0};   // viewport, fractions of the target
   Vec2 rectSize{1, 1};
+  // The part of the viewport that is drawn, fractions of it; the pixels
+  // outside keep what they had (a mirror draws only what its glass shows).
+  Rect scissorRect{0, 0, 1, 1};
   RenderTexturePtr targetTexture;
 
   Rect rect() const { return {rectPosition.x, rectPosition.y, rectSize.x, rectSize.y}; }

@@ -36,6 +36,7 @@ CameraPass BeginPass(Camera& cam) {
   pass.camera = &cam;
   pass.target = cam.targetTexture.get();
   pass.pixelRect = cam.pixelRect();
+  pass.scissor = cam.scissorRect;
   pass.view = cam.worldToCameraMatrix();
   pass.projection = cam.projectionMatrix();
   pass.cameraPosition = EyeOf(pass.view);

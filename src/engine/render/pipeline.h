@@ -54,6 +54,7 @@ struct CameraPass {
   Camera* camera = nullptr;
   RenderTexture* target = nullptr;  // null: the screen
   Rect pixelRect;                   // in the target
+  Rect scissor{0, 0, 1, 1};         // the part of pixelRect drawn, fractions of it
   Mat4 view, projection;
   Vec3 cameraPosition;
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
