@@ -3,19 +3,26 @@
 # real window, for one or more racer binaries measured one after another in
 # the same conditions (so that a change is seen against the build before it):
 #
-#   scripts/bench-fps.sh [--size WxH] [--seconds N] [--quality Q] [--threads T] BIN [BIN ...]
+#   scripts/bench-fps.sh [--size WxH] [--seconds N] [--quality Q] [--threads T] [--cores-all] [--game-threads]
+#                        [--uncapped] BIN [BIN ...]
 #
 # Each binary runs under Xvfb with Mesa's software rasteriser limited to T
 # threads (LP_NUM_THREADS, default 2) on T cores (taskset), the stand-in for
 # a low-end phone. Frames are counted from the log over the last N seconds
 # (default 15) after a 6 s start; memory and CPU are read from /proc.
 # --cores-all: no taskset, for the idle CPU figure on the whole machine.
+# --game-threads: LP_NUM_THREADS is not set, so the game's own choice holds
+#   (with --cores-all: the idle menu as a player's many-core machine runs it).
+# --uncapped: the game runs without its frame cap (--uncapped), to see the
+#   frame's real cost instead of the cap.
 set -euo pipefail
 size=1280x720
 seconds=15
 quality=""
 threads=2
 pin=1
+gamethreads=0
+uncapped=0
 bins=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -24,6 +31,8 @@ while [ $# -gt 0 ]; do
     --quality) quality="$2"; shift 2 ;;
     --threads) threads="$2"; shift 2 ;;
     --cores-all) pin=0; shift ;;
+    --game-threads) gamethreads=1; shift ;;
+    --uncapped) uncapped=1; shift ;;
     *) bins+=("$1"); shift ;;
   esac
 done
@@ -41,8 +50,12 @@ for bin in "${bins[@]}"; do
 JSON
   fi
   log="$data/log.txt"
-  run=(env LP_NUM_THREADS="$threads" xvfb-run -a -s "-screen 0 ${size}x24" "$bin" --data-dir "$data" --size "$size"
-       --screenshot "$data/end.png" --after $((warm + seconds + 1)))
+  lp=(env LP_NUM_THREADS="$threads")
+  [ "$gamethreads" = 1 ] && lp=(env -u LP_NUM_THREADS)
+  extra=()
+  [ "$uncapped" = 1 ] && extra=(--uncapped)
+  run=("${lp[@]}" xvfb-run -a -s "-screen 0 ${size}x24" "$bin" --data-dir "$data" --size "$size"
+       --screenshot "$data/end.png" --after $((warm + seconds + 1)) "${extra[@]}")
   [ "$pin" = 1 ] && run=(taskset -c "$cores" "${run[@]}")
   start=$(date +%s.%N)
   "${run[@]}" >"$log" 2>&1 &
@@ -62,7 +75,7 @@ JSON
   mean=$(echo "${frames:-0} / ($end - $start)" | bc -l)
   last=$(grep -o 'last second: [0-9.]* fps' "$log" | awk '{print $3}' | tail -1 || true)
   cpu=$(echo "($t1 - $t0) / $hz / ($s1 - $s0)" | bc -l)
-  printf '%s  %s  quality %s: mean %.1f fps, last second %s fps, RSS %.0f MiB, CPU %.2f cores\n' \
-    "$bin" "$size" "${quality:-default}" "$mean" "${last:-?}" "$(echo "$rss / 1024" | bc -l)" "$cpu"
+  printf '%s  %s  quality %s%s: mean %.1f fps, last second %s fps, RSS %.0f MiB, CPU %.2f cores\n' \
+    "$bin" "$size" "${quality:-default}" "$([ "$gamethreads" = 1 ] && echo ", game's threads" || echo ", $threads threads")" "$mean" "${last:-?}" "$(echo "$rss / 1024" | bc -l)" "$cpu"
   rm -rf "$data"
 done
