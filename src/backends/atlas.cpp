@@ -10,6 +10,7 @@ Atlas::Atlas(int pageSize, int maxPages) : pageSize_(pageSize), maxPages_(std::m
 
 void Atlas::Clear() {
   pages_.clear();
+  allocatedPixels_ = 0;
   ++generation_;
   full_ = false;
   AddPage();
@@ -68,6 +69,7 @@ AtlasRegion Atlas::Allocate(int w, int h) {
   int pw = w + 2 * kPadding, ph = h + 2 * kPadding;
   if (w < 0 || h < 0 || pw > pageSize_ || ph > pageSize_) return r;
   int x = 0, y = 0;
+  allocatedPixels_ += static_cast<int64_t>(pw) * ph;
   for (size_t i = 0; i < pages_.size(); ++i) {
     if (AllocateIn(pages_[i], pw, ph, x, y)) {
       r.page = static_cast<int>(i);
@@ -80,16 +82,29 @@ AtlasRegion Atlas::Allocate(int w, int h) {
   }
   if (static_cast<int>(pages_.size()) >= maxPages_) {
     full_ = true;
+    allocatedPixels_ -= static_cast<int64_t>(pw) * ph;
     return r;
   }
   AddPage();
-  if (!AllocateIn(pages_.back(), pw, ph, x, y)) return r;
+  if (!AllocateIn(pages_.back(), pw, ph, x, y)) {
+    allocatedPixels_ -= static_cast<int64_t>(pw) * ph;
+    return r;
+  }
   r.page = static_cast<int>(pages_.size() - 1);
   r.x = x + kPadding;
   r.y = y + kPadding;
   r.w = w;
   r.h = h;
   return r;
+}
+
+int64_t Atlas::cpuBytes() const {
+  int64_t sum = 0;
+  for (const Page& p : pages_) {
+    sum += static_cast<int64_t>(p.rgba.capacity());
+    for (const Pending& b : p.pending) sum += static_cast<int64_t>(b.rgba.capacity());
+  }
+  return sum;
 }
 
 void Atlas::MarkDirty(Page& p, int y0, int y1) {

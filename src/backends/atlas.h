@@ -65,6 +65,11 @@ class Atlas {
     std::vector<Pending>().swap(pages_[i].pending);
   }
 
+  // Pixels handed out (padding included) since the last Clear, and bytes
+  // held on the CPU side (kept pages, writes waiting for their upload).
+  int64_t allocatedPixels() const { return allocatedPixels_; }
+  int64_t cpuBytes() const;
+
   // Forgets every region. Owners compare generation() to drop what they cached.
   void Clear();
   uint64_t generation() const { return generation_; }
@@ -82,6 +87,7 @@ class Atlas {
   Vec2 whiteUv_;
   uint64_t generation_ = 1;
   bool full_ = false;
+  int64_t allocatedPixels_ = 0;
 };
 
 }  // namespace racer

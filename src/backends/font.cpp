@@ -5,18 +5,71 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_ADVANCES_H
+#include FT_MODULE_H
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/log.h"
 
 namespace racer {
 
+namespace {
+
+// FreeType's allocations, counted for the memory report. Each block carries
+// its size in front, since FreeType's free does not say it.
+struct CountedMemory {
+  FT_MemoryRec_ rec{};
+  std::atomic<int64_t> bytes{0};
+};
+constexpr size_t kHeader = alignof(std::max_align_t);
+
+void* CountedAlloc(FT_Memory memory, long size) {
+  auto* c = static_cast<CountedMemory*>(memory->user);
+  auto* block = static_cast<unsigned char*>(std::malloc(kHeader + static_cast<size_t>(size)));
+  if (!block) return nullptr;
+  std::memcpy(block, &size, sizeof size);
+  c->bytes += size;
+  return block + kHeader;
+}
+void CountedFree(FT_Memory memory, void* p) {
+  if (!p) return;
+  auto* c = static_cast<CountedMemory*>(memory->user);
+  auto* block = static_cast<unsigned char*>(p) - kHeader;
+  long size = 0;
+  std::memcpy(&size, block, sizeof size);
+  c->bytes -= size;
+  std::free(block);
+}
+void* CountedRealloc(FT_Memory memory, long, long newSize, void* p) {
+  void* fresh = CountedAlloc(memory, newSize);
+  if (!fresh || !p) return fresh;
+  long oldSize = 0;
+  std::memcpy(&oldSize, static_cast<unsigned char*>(p) - kHeader, sizeof oldSize);
+  std::memcpy(fresh, p, static_cast<size_t>(std::min(oldSize, newSize)));
+  CountedFree(memory, p);
+  return fresh;
+}
+
+}  // namespace
+
 struct Font::Impl {
+  CountedMemory memory;
   FT_Library library = nullptr;
   FT_Face face = nullptr;
+  // The font file, mapped: only the pages FreeType reads come into memory
+  // (a Chinese font is tens of megabytes, a menu reads a few hundred kB).
+  void* mapped = MAP_FAILED;
+  size_t mappedSize = 0;
   std::string file;
   int faceIndex = 0;
   float unitsPerEm = 1000;
@@ -28,7 +81,8 @@ struct Font::Impl {
 
   ~Impl() {
     if (face) FT_Done_Face(face);
-    if (library) FT_Done_FreeType(library);
+    if (library) FT_Done_Library(library);
+    if (mapped != MAP_FAILED) munmap(mapped, mappedSize);
   }
   Metrics Lookup(char32_t cp) {
     Metrics m;
@@ -37,6 +91,33 @@ struct Font::Impl {
     if (FT_Get_Advance(face, m.glyph, FT_LOAD_NO_SCALE, &adv) == 0) m.advance = adv / unitsPerEm;
     return m;
   }
+  bool Map(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st{};
+    if (fstat(fd, &st) == 0 && st.st_size > 0) {
+      mappedSize = static_cast<size_t>(st.st_size);
+      mapped = mmap(nullptr, mappedSize, PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    ::close(fd);
+    return mapped != MAP_FAILED;
+  }
+  // Pages of the mapping in this process's memory (not merely cached by
+  // the system, which mincore would tell): the present bits of pagemap.
+  int64_t ResidentFileBytes() const {
+    if (mapped == MAP_FAILED) return 0;
+    const size_t pageSize = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const int fd = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    std::vector<uint64_t> entries((mappedSize + pageSize - 1) / pageSize);
+    const auto offset = static_cast<off_t>(reinterpret_cast<uintptr_t>(mapped) / pageSize * sizeof(uint64_t));
+    const ssize_t got = pread(fd, entries.data(), entries.size() * sizeof(uint64_t), offset);
+    ::close(fd);
+    if (got <= 0) return 0;
+    int64_t pages = 0;
+    for (size_t i = 0; i < static_cast<size_t>(got) / sizeof(uint64_t); ++i) pages += (entries[i] >> 63) & 1;
+    return pages * static_cast<int64_t>(pageSize);
+  }
 };
 
 Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -44,11 +125,20 @@ Font::~Font() = default;
 
 std::unique_ptr<Font> Font::Open(const std::string& file, int faceIndex, std::string& error) {
   auto impl = std::make_unique<Impl>();
-  if (FT_Init_FreeType(&impl->library) != 0) {
+  FT_MemoryRec_& mem = impl->memory.rec;
+  mem.user = &impl->memory;
+  mem.alloc = CountedAlloc;
+  mem.free = CountedFree;
+  mem.realloc = CountedRealloc;
+  if (FT_New_Library(&mem, &impl->library) != 0) {
     error = "FreeType could not start";
     return nullptr;
   }
-  if (FT_New_Face(impl->library, file.c_str(), faceIndex, &impl->face) != 0) {
+  FT_Add_Default_Modules(impl->library);
+  FT_Set_Default_Properties(impl->library);
+  if (!impl->Map(file) ||
+      FT_New_Memory_Face(impl->library, static_cast<const FT_Byte*>(impl->mapped),
+                         static_cast<FT_Long>(impl->mappedSize), faceIndex, &impl->face) != 0) {
     error = "cannot open font " + file + " face " + std::to_string(faceIndex);
     return nullptr;
   }
@@ -134,6 +224,7 @@ float Font::ascender() const { return impl_->face->ascender / impl_->unitsPerEm;
 float Font::descender() const { return impl_->face->descender / impl_->unitsPerEm; }
 float Font::lineHeight() const { return impl_->face->height / impl_->unitsPerEm; }
 const std::string& Font::file() const { return impl_->file; }
+int64_t Font::memoryBytes() const { return impl_->memory.bytes + impl_->ResidentFileBytes(); }
 int Font::faceIndex() const { return impl_->faceIndex; }
 std::string Font::familyName() const {
   return impl_->face->family_name ? impl_->face->family_name : "unnamed";

@@ -60,6 +60,8 @@ class Font {
   bool Rasterize(uint32_t glyph, int pixelSize, bool bold, Bitmap& out);
 
   const std::string& file() const;
+  // FreeType's memory for this face and the pages of the font file in memory.
+  int64_t memoryBytes() const;
   int faceIndex() const;
   std::string familyName() const;
 

@@ -182,7 +182,7 @@ void GlRenderer::SyncOwnTextures(const UiBatch& batch) {
     if (!o.gl) glGenTextures(1, &o.gl);
     glBindTexture(GL_TEXTURE_2D, o.gl);
     SetSampling(t->filterLinear);
-    const bool hasPixels = t->rgba.size() == static_cast<size_t>(t->width) * t->height * 4;
+    const bool hasPixels = t->EnsurePixels();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, std::max(1, t->width), std::max(1, t->height), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, hasPixels && !t->rgba.empty() ? t->rgba.data() : nullptr);
     // Large pictures are often drawn smaller than they are: mipmaps keep
@@ -195,6 +195,7 @@ void GlRenderer::SyncOwnTextures(const UiBatch& batch) {
     o.version = t->version;
     o.bytes = static_cast<int64_t>(std::max(1, t->width)) * std::max(1, t->height) * 4 *
               (t->filterLinear && hasPixels && !t->isRenderTarget ? 4 : 3) / 3;
+    t->ReleasePixels();  // a picture from a file lives on the GPU only
   }
 }
 
@@ -258,10 +259,7 @@ void GlRenderer::DrawUi(const UiBatch& batch, Atlas& atlas, int width, int heigh
 
 int64_t GlRenderer::ownTextureBytes() const {
   int64_t sum = 0;
-  for (const auto& [k, o] : own_) {
-    sum += o.bytes;
-    if (auto t = o.texture.lock()) sum += static_cast<int64_t>(t->rgba.capacity());
-  }
+  for (const auto& [k, o] : own_) sum += o.bytes;
   return sum;
 }
 

@@ -33,8 +33,8 @@ class GlRenderer {
   // The drawable as it is now (before the swap): top row first, opaque.
   bool ReadPixels(int width, int height, std::vector<uint8_t>& rgbaTopRowFirst, std::string& error);
   int drawCalls() const { return drawCalls_; }
-  // Bytes of the pictures drawn from textures of their own (GPU copies and
-  // the CPU copies they came from); the atlas pages are the atlas's.
+  // GPU bytes of the pictures drawn from textures of their own; the atlas
+  // pages are the atlas's, CPU copies are counted with every texture.
   int64_t ownTextureBytes() const;
 
  private:

@@ -386,10 +386,9 @@ unsigned Render3d::TextureFor(const ShaderValue* v) {
     }
     return t->gpu ? static_cast<unsigned>(t->gpu) : white_;
   }
-  if (t->width <= 0 || t->height <= 0 || t->rgba.size() != static_cast<size_t>(t->width) * t->height * 4)
-    return white_;
   std::unique_ptr<GpuTexture>& slot = textures_[t.get()];
   if (slot && slot->version == t->version && slot->texture.lock() == t) return slot->id;
+  if (!t->EnsurePixels()) return white_;
   if (!slot) {
     slot = std::make_unique<GpuTexture>();
     glGenTextures(1, &slot->id);
@@ -407,6 +406,7 @@ unsigned Render3d::TextureFor(const ShaderValue* v) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->filterLinear ? GL_LINEAR : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  t->ReleasePixels();  // a picture from a file lives on the GPU only
   return slot->id;
 }
 
@@ -879,9 +879,10 @@ Render3d::Memory Render3d::memory() const {
                                        mesh->uv.size() * sizeof(Vec2) + mesh->colors.size() * sizeof(Color) +
                                        mesh->triangles.size() * sizeof(uint32_t));
   }
+  // GPU copies only: the CPU side is counted with every texture alive.
   for (const auto& [k, g] : textures_) {
-    m.textures += g->bytes;
-    if (auto t = g->texture.lock()) m.textures += static_cast<int64_t>(t->rgba.capacity());
+    auto t = g->texture.lock();
+    (t && t->glyphs ? m.glyphs : m.textures) += g->bytes;
   }
   for (const auto& [k, g] : targets_) m.textures += g->bytes();
   for (const auto& g : msaa_) m.textures += g->bytes();

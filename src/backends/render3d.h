@@ -53,10 +53,12 @@ class Render3d : public RenderBackend {
   };
   // Of the last frame.
   const Stats& stats() const { return last_; }
-  // Bytes held for drawing in 3-D: GPU copies and the CPU copies they were
-  // made from, buffers of anti-aliasing and render scale included.
+  // Bytes held for drawing in 3-D: GPU copies (textures, render targets,
+  // buffers of anti-aliasing and render scale) and meshes on both sides;
+  // the CPU side of textures is counted with every texture alive.
   struct Memory {
     int64_t textures = 0, meshes = 0;
+    int64_t glyphs = 0;  // textures of glyph atlases (world-space text)
   };
   Memory memory() const;
 

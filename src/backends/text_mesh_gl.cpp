@@ -1,5 +1,7 @@
 #include "backends/text_mesh_gl.h"
 
+#include <algorithm>
+
 #include "backends/font.h"
 #include "backends/text_layout.h"
 #include "engine/log.h"
@@ -7,7 +9,10 @@
 namespace racer {
 
 namespace {
-constexpr int kPage = 1024;
+// A few signs and number plates fit the first page; a scene with more text
+// gets a page twice the size, up to the largest (then it starts over).
+constexpr int kFirstPage = 512;
+constexpr int kLargestPage = 1024;
 // Laid out at a size where the layout's rounding is far below a pixel, then
 // scaled to em.
 constexpr float kLayoutSize = 100;
@@ -26,23 +31,34 @@ FontGlyphSource& FontGlyphSource::Shared() {
 void FontGlyphSource::Shape(std::string_view utf8, int pixelSize, TextShape& out) {
   if (!fontChecked_) {
     fontChecked_ = true;
-    atlas_ = std::make_unique<Atlas>(kPage, 1);
     texture_ = std::make_shared<Texture>();
     texture_->name = "World text glyphs";
-    texture_->width = kPage;
-    texture_->height = kPage;
-    texture_->rgba.assign(static_cast<size_t>(kPage) * kPage * 4, 0);
-    if (Font* f = Font::Shared()) glyphs_ = std::make_unique<GlyphCache>(*f, *atlas_);
-    else Log::Error("world text: no font found; glyphs are drawn as boxes");
+    texture_->glyphs = true;
+    font_ = Font::Shared();
+    if (!font_) Log::Error("world text: no font found; glyphs are drawn as boxes");
+    StartPage(kFirstPage);
   }
   if (!ShapeOnce(utf8, pixelSize, out)) {
-    // The atlas is full: start it again. Every text shaped before is
-    // reshaped (the generation tells them), this one first.
-    atlas_->Clear();
+    // The page is full: a larger one, or the largest again from blank.
+    // Every text shaped before is reshaped (the generation tells them),
+    // this one first.
+    StartPage(std::min(kLargestPage, atlas_->pageSize() * 2));
     ++generation_;
     if (!ShapeOnce(utf8, pixelSize, out)) Log::Error("world text: too many different glyphs at once; some are left out");
   }
   Publish();
+}
+
+void FontGlyphSource::StartPage(int size) {
+  glyphs_.reset();
+  atlas_ = std::make_unique<Atlas>(size, 1);
+  atlas_->SetKeepPixels(false);
+  // Transparent white, as the interface atlas starts.
+  texture_->width = texture_->height = size;
+  texture_->rgba.assign(static_cast<size_t>(size) * size * 4, 255);
+  for (size_t i = 3; i < texture_->rgba.size(); i += 4) texture_->rgba[i] = 0;
+  ++texture_->version;
+  if (font_) glyphs_ = std::make_unique<GlyphCache>(*font_, *atlas_);
 }
 
 bool FontGlyphSource::ShapeOnce(std::string_view utf8, int pixelSize, TextShape& out) {
@@ -90,12 +106,13 @@ bool FontGlyphSource::ShapeOnce(std::string_view utf8, int pixelSize, TextShape&
 void FontGlyphSource::Publish() {
   if (!atlas_ || atlas_->pageCount() == 0) return;
   Atlas::Page& page = atlas_->page(0);
-  if (page.dirtyMax <= page.dirtyMin) return;
-  // Rows are stored bottom first in both; copy only what changed.
-  const size_t row = static_cast<size_t>(kPage) * 4;
-  std::copy(page.rgba.begin() + static_cast<long>(page.dirtyMin * row),
-            page.rgba.begin() + static_cast<long>(page.dirtyMax * row),
-            texture_->rgba.begin() + static_cast<long>(page.dirtyMin * row));
+  if (page.pending.empty()) return;
+  // Both store rows bottom first; each block goes to its place.
+  const size_t row = static_cast<size_t>(atlas_->pageSize()) * 4;
+  for (const Atlas::Pending& b : page.pending)
+    for (int y = 0; y < b.h; ++y)
+      std::copy_n(b.rgba.begin() + static_cast<long>(y) * b.w * 4, b.w * 4,
+                  texture_->rgba.begin() + static_cast<long>((b.y + y) * row + static_cast<size_t>(b.x) * 4));
   atlas_->MarkUploaded(0);
   ++texture_->version;
 }

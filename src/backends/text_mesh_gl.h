@@ -20,13 +20,19 @@ class FontGlyphSource : public TextGlyphSource {
   uint64_t generation() const override { return generation_; }
   // The process-wide source, installed into TextMesh at start-up.
   static FontGlyphSource& Shared();
+  // Glyphs written but not yet in the texture (the texture counts itself).
+  int64_t atlasCpuBytes() const { return atlas_ ? atlas_->cpuBytes() : 0; }
+  int pageSize() const { return atlas_ ? atlas_->pageSize() : 0; }
 
  private:
   bool ShapeOnce(std::string_view utf8, int pixelSize, TextShape& out);
+  // A blank page of this size; every text shaped before is shaped again.
+  void StartPage(int size);
   void Publish();
   std::unique_ptr<Atlas> atlas_;  // made on first use: most runs draw no world text
   std::unique_ptr<GlyphCache> glyphs_;
-  TexturePtr texture_;
+  Font* font_ = nullptr;
+  TexturePtr texture_;  // the one CPU copy of the page: the atlas keeps none
   uint64_t generation_ = 1;
   bool fontChecked_ = false;
 };

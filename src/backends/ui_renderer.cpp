@@ -86,13 +86,17 @@ const UiRenderer::Placement* UiRenderer::Place(const TexturePtr& tex, UiBatch& b
   p.texture = tex;
   p.version = tex->version;
   p.generation = atlas_.generation();
-  const bool hasPixels = w > 0 && h > 0 && tex->rgba.size() == static_cast<size_t>(w) * h * 4;
+  // A picture from a file may hold no pixels now: they are read when packed
+  // (and let go again), or by the GPU backend for a texture of its own.
+  bool hasPixels = w > 0 && h > 0 && tex->PixelsAvailable();
   const bool ownTexture =
       tex->isRenderTarget || (hasPixels && (!tex->filterLinear || w > kMaxPackedSize || h > kMaxPackedSize));
+  if (!ownTexture && hasPixels) hasPixels = tex->EnsurePixels();
   if (!ownTexture && hasPixels) {
     p.region = keep.valid() ? keep : atlas_.Allocate(w, h);
     if (p.region.valid()) {
       atlas_.WriteRgba(p.region, tex->rgba.data(), w * 4);
+      tex->ReleasePixels();  // the atlas has them now
       p.batch.atlasPage = p.region.page;
       p.ox = static_cast<float>(p.region.x);
       p.oy = static_cast<float>(p.region.y);

@@ -98,12 +98,15 @@ bool Window::Open(int width, int height, const std::string& title, std::string& 
   textInput_ = false;
 
   gl_ = std::make_unique<GlRenderer>();
-  // The GPU keeps the atlas's pages; the CPU copies would double them.
+  // The GPU keeps the atlas's pages and the pictures; CPU copies would
+  // double them.
   ui_.atlas().SetKeepPixels(false);
   if (!gl_->Init(es_, error)) {
     Close();
     return false;
   }
+  Texture::SetGpuKeepsPictures(true);
+  keepsPictures_ = true;
   SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
   SDL_GetWindowSize(window_, &winW_, &winH_);
   Log::Info(std::string("window: ") + std::to_string(winW_) + "x" + std::to_string(winH_) + " (drawable " +
@@ -121,6 +124,8 @@ void Window::Close() {
   if (shakeColor_) glDeleteRenderbuffers(1, &shakeColor_);
   shakeFbo_ = shakeColor_ = 0;
   gl_.reset();  // GL objects go while their context is current
+  if (keepsPictures_) Texture::SetGpuKeepsPictures(false);
+  keepsPictures_ = false;
   if (context_) SDL_GL_DeleteContext(context_);
   SDL_DestroyWindow(window_);
   context_ = nullptr;
@@ -372,24 +377,10 @@ void Window::Present() {
   f.triangles = render3d_.stats().triangles + static_cast<int>(batch_.indices().size() / 3);
   FrameStats::AddFrame(shown / freq, f);
   frameStart_ = 0;
-  if (lastEngine_ && framesShown_++ % 30 == 0) ReportMemory(*lastEngine_);
-}
-
-void Window::ReportMemory(Engine& engine) {
-  MemoryReport m;
-  const Render3d::Memory m3 = render3d_.memory();
-  Atlas& atlas = ui_.atlas();
-  // Atlas pages: the GPU's copy (and the CPU's where it keeps one); glyphs
-  // are the fonts'.
-  const int copies = atlas.keepPixels() ? 2 : 1;
-  const int64_t page = static_cast<int64_t>(atlas.pageSize()) * atlas.pageSize() * 4;
-  const int64_t atlasBytes = copies * page * static_cast<int64_t>(atlas.pageCount());
-  const int64_t glyphs = std::min(atlasBytes, copies * ui_.glyphBytes());
-  m.textures = m3.textures + gl_->ownTextureBytes() + atlasBytes - glyphs;
-  m.meshes = m3.meshes;
-  m.fonts = glyphs;
-  m.audio = engine.resources().clipBytes();
-  FrameStats::SetMemory(m);
+  if (lastEngine_ && framesShown_++ % 30 == 0) {
+    ReportMemory(*lastEngine_);
+    SettleHeap(*lastEngine_);
+  }
 }
 
 bool Window::Screenshot(const std::string& pngPath, std::string& error) {

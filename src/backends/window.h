@@ -82,7 +82,10 @@ class Window {
   void UpdateTextInput(Engine& engine);
   void SetAxis(Engine& engine, const char* name, float value);
   void ShiftPicture();
+  // window_memory.cpp: the memory report by kind, and giving the heap
+  // back after a scene has settled.
   void ReportMemory(Engine& engine);
+  void SettleHeap(Engine& engine);
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
@@ -109,6 +112,10 @@ class Window {
   bool exposed_ = false;
   uint64_t frameStart_ = 0;  // performance counter at PumpEvents
   uint64_t framesShown_ = 0;
+  bool keepsPictures_ = false;
+  int heapScene_ = -1;         // the scene whose start was last given back
+  int seenScene_ = -1;
+  uint64_t sceneSeenAt_ = 0;   // framesShown_ when seenScene_ appeared
 };
 
 // Opens a web address in the system's browser (SDL_OpenURL); false and why

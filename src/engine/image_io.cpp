@@ -30,21 +30,39 @@ TexturePtr DecodePng(const std::string& file, std::string& error) {
   }
   image.format = PNG_FORMAT_RGBA;
 
-  auto tex = std::make_shared<Texture>();
-  tex->name = file;
-  tex->width = static_cast<int>(image.width);
-  tex->height = static_cast<int>(image.height);
-  tex->rgba.resize(PNG_IMAGE_SIZE(image));
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
   // A negative stride makes libpng fill rows from the end of the buffer, so
   // the top of the picture lands last: row 0 is the bottom, as GL expects.
   const png_int_32 stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
-  if (!png_image_finish_read(&image, nullptr, tex->rgba.data(), stride, nullptr)) {
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), stride, nullptr)) {
     error = file + ": " + image.message;
     png_image_free(&image);
     return nullptr;
   }
   png_image_free(&image);
+  auto tex = std::make_shared<Texture>(static_cast<int>(image.width), static_cast<int>(image.height), std::move(pixels));
+  tex->name = file;
   return tex;
+}
+
+bool ReadPngSize(const std::string& file, int& width, int& height, std::string& error) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) {
+    error = file + ": " + image.message;
+    png_image_free(&image);
+    return false;
+  }
+  png_image_free(&image);
+  if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
+    error = file + ": picture size " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+            " is out of range";
+    return false;
+  }
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  return true;
 }
 
 bool EncodePng(const std::string& file, int w, int h, const uint8_t* rgbaTopRowFirst, std::string& error) {

@@ -41,7 +41,10 @@ std::string DefaultAssetDir() {
 Resources::Resources(std::string assetDir) : assetDir_(std::move(assetDir)) {}
 Resources::~Resources() = default;
 
-void Resources::AddSearchRoot(const std::string& dir) { roots_.insert(roots_.begin(), dir); }
+void Resources::AddSearchRoot(const std::string& dir) {
+  roots_.insert(roots_.begin(), dir);
+  borders_.clear();  // the new root may bring its own sprites.json
+}
 
 std::string Resources::Locate(const std::string& rel) const {
   // Resource paths never climb out of their roots.
@@ -72,7 +75,8 @@ bool Resources::ReadText(const std::string& rel, std::string& out) const {
 
 void Resources::RegisterSprite(const std::string& path, SpritePtr s) {
   if (s && s->name.empty()) s->name = path;
-  sprites_[path] = std::move(s);
+  loaded_.erase(path);
+  registered_[path] = std::move(s);
 }
 void Resources::RegisterClip(const std::string& path, ClipPtr c) {
   if (c && c->name.empty()) c->name = path;
@@ -90,7 +94,11 @@ void Resources::RegisterSpriteMaker(std::function<SpritePtr(const std::string&)>
 }
 
 SpritePtr Resources::LoadSprite(const std::string& path) {
-  if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+  if (auto it = registered_.find(path); it != registered_.end()) return it->second;
+  if (auto it = loaded_.find(path); it != loaded_.end()) {
+    if (SpritePtr s = it->second.lock()) return s;
+    loaded_.erase(it);
+  }
   for (auto& m : makers_)
     if (SpritePtr s = m(path)) {
       RegisterSprite(path, s);
@@ -99,33 +107,62 @@ SpritePtr Resources::LoadSprite(const std::string& path) {
   std::string file = Locate(path + ".png");
   if (file.empty()) return nullptr;
   std::string err;
-  TexturePtr tex = DecodePng(file, err);
+  TexturePtr tex;
+  if (Texture::gpuKeepsPictures()) {
+    // Read when first drawn: a screen built but never shown costs nothing.
+    int w = 0, h = 0;
+    if (ReadPngSize(file, w, h, err)) {
+      tex = std::make_shared<Texture>();
+      tex->width = w;
+      tex->height = h;
+    }
+  } else {
+    tex = DecodePng(file, err);
+  }
   if (!tex) {
     Log::Error(file + ": " + err);
     return nullptr;
   }
   tex->name = path;
+  tex->sourceFile = file;
   auto s = std::make_shared<Sprite>();
   s->name = path;
   s->texture = tex;
   s->rect = {0, 0, static_cast<float>(tex->width), static_cast<float>(tex->height)};
   // Nine-slice borders live in sprites.json beside the pictures.
-  fs::path dir = fs::path(path).parent_path();
-  std::string meta;
-  if (ReadText((dir / "sprites.json").string(), meta)) {
-    std::string error;
-    json j = ParseJsonLimited(meta, error);
-    if (j.is_discarded()) Log::Error((dir / "sprites.json").string() + ": " + error);
-    std::string stem = fs::path(path).filename().string();
-    if (j.is_object() && j.contains(stem) && j[stem].is_object() && j[stem].contains("border")) {
-      const json& b = j[stem]["border"];
-      if (b.is_array() && b.size() == 4)
-        for (int i = 0; i < 4; ++i)
-          if (b[i].is_number()) s->border[i] = b[i].get<float>();
-    }
-  }
-  sprites_[path] = s;
+  const auto& borders = BordersOf(fs::path(path).parent_path().string());
+  if (auto it = borders.find(fs::path(path).filename().string()); it != borders.end())
+    for (int i = 0; i < 4; ++i) s->border[i] = it->second[i];
+  loaded_[path] = s;
+  // Paths of pictures let go pile up only as far as the game has pictures;
+  // still, drop them now and then.
+  if (loaded_.size() % 256 == 0) std::erase_if(loaded_, [](const auto& kv) { return kv.second.expired(); });
   return s;
+}
+
+const std::map<std::string, std::array<float, 4>>& Resources::BordersOf(const std::string& dir) {
+  if (auto it = borders_.find(dir); it != borders_.end()) return it->second;
+  auto& out = borders_[dir];
+  const std::string file = (fs::path(dir) / "sprites.json").string();
+  std::string meta;
+  if (!ReadText(file, meta)) return out;
+  std::string error;
+  json j = ParseJsonLimited(meta, error);
+  if (j.is_discarded()) {
+    Log::Error(file + ": " + error);
+    return out;
+  }
+  if (!j.is_object()) return out;
+  for (auto& [stem, entry] : j.items()) {
+    if (!entry.is_object() || !entry.contains("border")) continue;
+    const json& b = entry["border"];
+    if (!b.is_array() || b.size() != 4) continue;
+    std::array<float, 4> border{0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i)
+      if (b[i].is_number()) border[i] = b[i].get<float>();
+    out[stem] = border;
+  }
+  return out;
 }
 
 ClipPtr Resources::LoadClip(const std::string& path) {

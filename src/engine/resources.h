@@ -2,6 +2,7 @@
 // "UI/Canvas" -> assets/UI/Canvas.json, "Sounds/Button" -> assets/Sounds/Button.wav,
 // pictures -> assets/<path>.png or a picture made in code and registered.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -14,13 +15,52 @@
 namespace racer {
 
 struct Texture {
+  Texture();
+  // With its pixels from the start: a picture decoded on a worker thread is
+  // complete before anyone can see it.
+  Texture(int width, int height, std::vector<uint8_t> rgba);
+  Texture(const Texture& other);
+  Texture& operator=(const Texture& other) = default;
+  ~Texture();
+
   std::string name;
   int width = 0, height = 0;
-  std::vector<uint8_t> rgba;  // width*height*4, first row at the bottom
+  std::vector<uint8_t> rgba;  // width*height*4, first row at the bottom (may be let go, below)
   uint32_t version = 1;       // bumped when pixels change, for the GPU copy
   bool filterLinear = true;
   bool isRenderTarget = false;
+  bool glyphs = false;        // a glyph atlas: counted as the fonts' memory
   uintptr_t gpu = 0;          // backend handle
+
+  // The PNG a picture was read from; empty for pictures made in code, whose
+  // pixels are always kept. While a GPU backend keeps pictures (a window is
+  // open), a picture from a file holds no pixels until it is first drawn,
+  // and lets them go again once they are uploaded: they are read again from
+  // the file when needed (a GPU copy dropped, the atlas started over).
+  std::string sourceFile;
+
+  // rgba holds the whole picture.
+  bool HasPixels() const {
+    return width > 0 && height > 0 && rgba.size() == static_cast<size_t>(width) * height * 4;
+  }
+  // HasPixels, or they can be read again.
+  bool PixelsAvailable() const { return HasPixels() || (!sourceFile.empty() && !reloadFailed_); }
+  // Makes rgba hold the picture, reading the file again when the pixels
+  // were let go. False (logged once) when there are none to be had.
+  bool EnsurePixels();
+  // Called after an upload: frees rgba when the picture can be read again
+  // and a GPU backend keeps pictures; otherwise nothing happens.
+  void ReleasePixels();
+
+  // Counted per open window: while any is open, pictures from files live on
+  // the GPU only.
+  static void SetGpuKeepsPictures(bool on);
+  static bool gpuKeepsPictures();
+  // CPU bytes of every texture alive (pixels held), glyph atlases apart.
+  static int64_t CpuBytesOfAll(bool glyphAtlases);
+
+ private:
+  bool reloadFailed_ = false;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 
@@ -79,7 +119,13 @@ class Resources {
   std::string assetDir_;
   std::vector<std::string> roots_;
   std::map<std::string, std::shared_ptr<TemplateData>> templates_;
-  std::map<std::string, SpritePtr> sprites_;
+  // Pictures registered or made in code stay; pictures read from files are
+  // cached only while something holds them, and read again after.
+  std::map<std::string, SpritePtr> registered_;
+  std::map<std::string, std::weak_ptr<Sprite>> loaded_;
+  // sprites.json of each folder, read once: picture name -> nine-slice border.
+  std::map<std::string, std::map<std::string, std::array<float, 4>>> borders_;
+  const std::map<std::string, std::array<float, 4>>& BordersOf(const std::string& dir);
   std::map<std::string, ClipPtr> clips_;
   std::vector<std::function<SpritePtr(const std::string&)>> makers_;
 };
@@ -90,6 +136,8 @@ std::string DefaultAssetDir();
 
 // PNG and WAV files.
 TexturePtr DecodePng(const std::string& file, std::string& error);
+// Only the size from the file's header (cheap: nothing is decoded).
+bool ReadPngSize(const std::string& file, int& width, int& height, std::string& error);
 bool EncodePng(const std::string& file, int w, int h, const uint8_t* rgbaTopRowFirst, std::string& error);
 ClipPtr DecodeWav(const std::string& file, std::string& error);
 bool EncodeWav(const std::string& file, const AudioClip& clip, std::string& error);  // 16-bit PCM

@@ -38,18 +38,15 @@ TexturePtr DecodePngBytes(std::string_view bytes, const PictureLimits& limits, s
     return nullptr;
   }
   image.format = PNG_FORMAT_RGBA;
-  auto tex = std::make_shared<Texture>();
-  tex->width = static_cast<int>(image.width);
-  tex->height = static_cast<int>(image.height);
-  tex->rgba.resize(PNG_IMAGE_SIZE(image));
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
   const png_int_32 stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
-  if (!png_image_finish_read(&image, nullptr, tex->rgba.data(), stride, nullptr)) {
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), stride, nullptr)) {
     error = std::string("damaged PNG: ") + image.message;
     png_image_free(&image);
     return nullptr;
   }
   png_image_free(&image);
-  return tex;
+  return std::make_shared<Texture>(static_cast<int>(image.width), static_cast<int>(image.height), std::move(pixels));
 }
 
 // libjpeg reports errors by calling error_exit, which must not return.
@@ -74,7 +71,7 @@ void JpegWarn(j_common_ptr info, int level) {
 // Kept out of the function that calls setjmp, so that no object with a
 // destructor lives across the jump.
 bool ReadJpeg(jpeg_decompress_struct& cinfo, JpegError& err, std::string_view bytes, const PictureLimits& limits,
-              Texture& out, std::string& error) {
+              int& width, int& height, std::vector<uint8_t>& pixels, std::string& error) {
   if (setjmp(err.jump)) {
     error = std::string("damaged JPEG: ") + err.message;
     return false;
@@ -85,11 +82,11 @@ bool ReadJpeg(jpeg_decompress_struct& cinfo, JpegError& err, std::string_view by
   cinfo.out_color_space = JCS_EXT_RGBA;
   jpeg_start_decompress(&cinfo);
   const size_t w = cinfo.output_width, h = cinfo.output_height;
-  out.width = static_cast<int>(w);
-  out.height = static_cast<int>(h);
-  out.rgba.resize(w * h * 4);
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  pixels.resize(w * h * 4);
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = out.rgba.data() + (h - 1 - cinfo.output_scanline) * w * 4;
+    JSAMPROW row = pixels.data() + (h - 1 - cinfo.output_scanline) * w * 4;
     jpeg_read_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_decompress(&cinfo);
@@ -103,10 +100,11 @@ TexturePtr DecodeJpegBytes(std::string_view bytes, const PictureLimits& limits, 
   err.mgr.error_exit = JpegFail;
   err.mgr.emit_message = JpegWarn;
   jpeg_create_decompress(&cinfo);
-  auto tex = std::make_shared<Texture>();
-  const bool ok = ReadJpeg(cinfo, err, bytes, limits, *tex, error);
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  const bool ok = ReadJpeg(cinfo, err, bytes, limits, width, height, pixels, error);
   jpeg_destroy_decompress(&cinfo);
-  return ok ? tex : nullptr;
+  return ok ? std::make_shared<Texture>(width, height, std::move(pixels)) : nullptr;
 }
 
 }  // namespace

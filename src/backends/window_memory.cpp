@@ -1,0 +1,60 @@
+// What the window's drawing holds, by kind, for the statistics; and the
+// heap given back once a new scene has settled.
+#include <malloc.h>
+
+#include <algorithm>
+
+#include "backends/font.h"
+#include "backends/text_mesh_gl.h"
+#include "backends/window.h"
+#include "engine/engine.h"
+#include "engine/render/frame_stats.h"
+#include "engine/resources.h"
+
+namespace racer {
+
+namespace {
+// Frames after a scene load before the heap is given back: by then its
+// first screens have been drawn, their pictures uploaded and their shaders
+// compiled, which is what leaves the most freed memory behind.
+constexpr uint64_t kSettleFrames = 120;
+}  // namespace
+
+void Window::ReportMemory(Engine& engine) {
+  MemoryReport m;
+  const Render3d::Memory m3 = render3d_.memory();
+  Atlas& atlas = ui_.atlas();
+  // The interface atlas: its GPU pages and what waits on the CPU side,
+  // shared between glyphs (the fonts') and small pictures by the room each
+  // was given.
+  const int64_t page = static_cast<int64_t>(atlas.pageSize()) * atlas.pageSize() * 4;
+  const int64_t atlasBytes = page * static_cast<int64_t>(atlas.pageCount()) + atlas.cpuBytes();
+  const double glyphShare =
+      atlas.allocatedPixels() > 0
+          ? std::min(1.0, static_cast<double>(ui_.glyphBytes() / 4) / static_cast<double>(atlas.allocatedPixels()))
+          : 0.0;
+  const auto atlasGlyphs = static_cast<int64_t>(static_cast<double>(atlasBytes) * glyphShare);
+  m.textures = m3.textures + gl_->ownTextureBytes() + (atlasBytes - atlasGlyphs) + Texture::CpuBytesOfAll(false);
+  m.meshes = m3.meshes;
+  // Glyphs of the interface and of world-space text, and the font itself:
+  // FreeType's own memory and the pages of the font file in memory.
+  m.fonts = atlasGlyphs + m3.glyphs + Texture::CpuBytesOfAll(true) + FontGlyphSource::Shared().atlasCpuBytes();
+  if (Font* f = Font::Shared()) m.fonts += f->memoryBytes();
+  m.audio = engine.resources().clipBytes();
+  FrameStats::SetMemory(m);
+}
+
+void Window::SettleHeap(Engine& engine) {
+  if (engine.sceneHandle() != seenScene_) {
+    seenScene_ = engine.sceneHandle();
+    sceneSeenAt_ = framesShown_;
+  }
+  if (heapScene_ == seenScene_ || framesShown_ - sceneSeenAt_ < kSettleFrames) return;
+  heapScene_ = seenScene_;
+  // The allocator keeps freed blocks for reuse; a scene's loading frees
+  // tens of megabytes (decoded pictures, shader compilers' scratch) that
+  // would otherwise stay with the process.
+  malloc_trim(0);
+}
+
+}  // namespace racer

@@ -1,0 +1,201 @@
+// Pictures from files on a GPU backend: drawn without a CPU copy, read again
+// when the atlas starts over or the picture comes back; the world-text page
+// grows when full; the memory report counts each kind.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "gl_window_test.h"
+#include "backends/font.h"
+#include "backends/text_mesh_gl.h"
+#include "backends/ui_renderer.h"
+#include "engine/engine.h"
+#include "engine/render/frame_stats.h"
+#include "engine/resources.h"
+#include "engine/text/text_mesh.h"
+#include "engine/ui.h"
+
+namespace fs = std::filesystem;
+
+namespace racer {
+namespace {
+
+// A folder of solid-colour pictures, found as "Pics/<name>".
+class PictureFolder {
+ public:
+  PictureFolder() {
+    static int counter = 0;
+    dir_ = fs::temp_directory_path() / ("racer-picmem-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+    fs::create_directories(dir_ / "Pics");
+  }
+  ~PictureFolder() { fs::remove_all(dir_); }
+  void Write(const std::string& name, int w, int h, Color c) const {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+      px[i] = static_cast<uint8_t>(c.r * 255);
+      px[i + 1] = static_cast<uint8_t>(c.g * 255);
+      px[i + 2] = static_cast<uint8_t>(c.b * 255);
+      px[i + 3] = 255;
+    }
+    std::string error;
+    ASSERT_TRUE(EncodePng((dir_ / "Pics" / (name + ".png")).string(), w, h, px.data(), error)) << error;
+  }
+  std::string root() const { return dir_.string(); }
+
+ private:
+  fs::path dir_;
+};
+
+Image* ImageAt(Engine& engine, GameObject* canvas, Vec2 pos, Vec2 size, SpritePtr sprite) {
+  GameObject* g = engine.CreateObject("Picture", true, canvas->transform());
+  auto* rt = static_cast<RectTransform*>(g->transform());
+  rt->anchoredPosition = pos;
+  rt->sizeDelta = size;
+  Image* img = g->AddComponent<Image>();
+  img->sprite = std::move(sprite);
+  return img;
+}
+
+GameObject* MakeCanvas(Engine& engine, Vec2 reference) {
+  GameObject* c = engine.CreateObject("Canvas", true);
+  c->AddComponent<Canvas>();
+  c->AddComponent<CanvasScaler>()->referenceResolution = reference;
+  return c;
+}
+
+TEST(PictureAtlasTest, APackedPictureIsReadAgainFromItsFileWhenTheAtlasStartsOver) {
+  PictureFolder folder;
+  folder.Write("icon", 16, 16, Color(1, 0, 0, 1));
+  EngineConfig cfg;
+  cfg.clock = std::make_shared<ManualClock>();
+  Engine engine(cfg);
+  engine.resources().AddSearchRoot(folder.root());
+  Texture::SetGpuKeepsPictures(true);  // as a window does
+  UiRenderer renderer;
+  renderer.atlas().SetKeepPixels(false);
+  UiBatch batch;
+  ImageAt(engine, MakeCanvas(engine, {1280, 720}), {0, 0}, {16, 16}, engine.resources().LoadSprite("Pics/icon"));
+  engine.Frame(1.0 / 60);
+
+  // The red block (with its padding) waits for its upload; the picture
+  // itself holds nothing any more.
+  auto redBlockWaits = [&] {
+    for (const Atlas::Pending& b : renderer.atlas().page(0).pending)
+      if (b.w == 18 && b.h == 18 && b.rgba[0] == 255 && b.rgba[1] == 0) return true;
+    return false;
+  };
+  renderer.Build(engine, batch);
+  EXPECT_TRUE(redBlockWaits());
+  SpritePtr icon = engine.resources().LoadSprite("Pics/icon");
+  EXPECT_FALSE(icon->texture->HasPixels());
+  renderer.atlas().MarkUploaded(0);
+
+  renderer.atlas().Clear();  // glyphs of many sizes filled it
+  renderer.Build(engine, batch);
+  EXPECT_TRUE(redBlockWaits()) << "packed again from the file";
+  EXPECT_EQ(batch.drawCalls(), 1);
+  EXPECT_FALSE(icon->texture->HasPixels());
+  Texture::SetGpuKeepsPictures(false);
+}
+
+class PictureMemoryGlTest : public GlWindowTest {
+ protected:
+  void SetUp() override {
+    OpenWindow(320, 240, "picture memory test");
+    if (IsSkipped()) return;
+    engine->resources().AddSearchRoot(folder.root());
+    canvas = MakeCanvas(*engine, {320, 240});
+  }
+  static Color At(const Texture& t, int x, int y) {
+    const uint8_t* p = t.rgba.data() + (static_cast<size_t>(y) * t.width + x) * 4;
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+  }
+  static void ExpectColor(Color got, Color want, const char* where) {
+    EXPECT_NEAR(got.r, want.r, 0.03) << where;
+    EXPECT_NEAR(got.g, want.g, 0.03) << where;
+    EXPECT_NEAR(got.b, want.b, 0.03) << where;
+  }
+
+  PictureFolder folder;
+  GameObject* canvas = nullptr;
+};
+
+TEST_F(PictureMemoryGlTest, PicturesFromFilesAreDrawnWithoutACpuCopyAndComeBackAfterBeingLetGo) {
+  folder.Write("small", 32, 32, Color(1, 0, 0, 1));   // packed into the atlas
+  folder.Write("large", 600, 600, Color(0, 1, 0, 1));  // a texture of its own
+  SpritePtr small = engine->resources().LoadSprite("Pics/small");
+  SpritePtr large = engine->resources().LoadSprite("Pics/large");
+  ASSERT_TRUE(small && large);
+  EXPECT_FALSE(small->texture->HasPixels()) << "not read before it is drawn";
+  Image* a = ImageAt(*engine, canvas, {-80, 0}, {60, 60}, small);
+  Image* b = ImageAt(*engine, canvas, {80, 0}, {60, 60}, large);
+
+  TexturePtr shot = Shot();
+  ASSERT_TRUE(shot);
+  ExpectColor(At(*shot, 80, 120), Color(1, 0, 0, 1), "the packed picture");
+  ExpectColor(At(*shot, 240, 120), Color(0, 1, 0, 1), "the large picture");
+  EXPECT_FALSE(small->texture->HasPixels());
+  EXPECT_FALSE(large->texture->HasPixels());
+
+  // Nothing holds them: they are gone, GPU copies included; loaded again,
+  // they are drawn again.
+  std::weak_ptr<Texture> gone = large->texture;
+  engine->DestroyImmediate(a->gameObject());
+  engine->DestroyImmediate(b->gameObject());
+  small.reset();
+  large.reset();
+  Shot();
+  EXPECT_TRUE(gone.expired());
+  ImageAt(*engine, canvas, {-80, 0}, {60, 60}, engine->resources().LoadSprite("Pics/large"));
+  ImageAt(*engine, canvas, {80, 0}, {60, 60}, engine->resources().LoadSprite("Pics/small"));
+  shot = Shot();
+  ASSERT_TRUE(shot);
+  ExpectColor(At(*shot, 80, 120), Color(0, 1, 0, 1), "the large picture, back");
+  ExpectColor(At(*shot, 240, 120), Color(1, 0, 0, 1), "the packed picture, back");
+}
+
+TEST_F(PictureMemoryGlTest, TheMemoryReportCountsEachKind) {
+  folder.Write("large", 600, 600, Color(0, 0, 1, 1));
+  ImageAt(*engine, canvas, {0, 0}, {100, 100}, engine->resources().LoadSprite("Pics/large"));
+  auto* label = engine->CreateObject("Label", true, canvas->transform())->AddComponent<Text>();
+  label->text = "Start";
+  Shot();
+  window.Present();  // the report is made as frames are shown
+  const MemoryReport m = FrameStats::Last().memory;
+  // The large picture's GPU copy with its mipmaps, at the least.
+  EXPECT_GE(m.textures, 600 * 600 * 4);
+  if (Font::Shared()) {
+    EXPECT_GT(m.fonts, 0) << "glyphs and the font itself";
+  }
+}
+
+TEST_F(PictureMemoryGlTest, TheWorldTextPageGrowsWhenFull) {
+  Font* font = Font::Shared();
+  if (!font || !font->HasGlyph(U'京')) GTEST_SKIP() << "no Chinese font here";
+  FontGlyphSource& source = FontGlyphSource::Shared();
+  TextShape shape;
+  source.Shape("京A", 64, shape);
+  const int before = source.pageSize();
+  ASSERT_GE(before, 512);
+  // Enough different glyphs at 64 px to fill a 512 page many times.
+  std::string many;
+  for (char32_t c = U'一'; c < U'一' + 150; ++c) {
+    char buf[4] = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                   static_cast<char>(0x80 | (c & 0x3F)), 0};
+    many += buf;
+  }
+  const uint64_t generation = source.generation();
+  source.Shape(many, 64, shape);
+  EXPECT_EQ(source.pageSize(), 1024);
+  EXPECT_EQ(source.texture()->width, 1024);
+  EXPECT_EQ(source.texture()->height, 1024);
+  if (before < 1024) {
+    EXPECT_GT(source.generation(), generation) << "texts shaped before are shaped again";
+  }
+  ASSERT_EQ(shape.lines.size(), 1u);
+  EXPECT_EQ(shape.lines[0].quads.size(), 150u) << "every glyph found room";
+}
+
+}  // namespace
+}  // namespace racer
