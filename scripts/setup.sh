@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format clang-tidy
   libsdl2-dev libgl-dev libegl-dev libgles-dev
   libfreetype-dev libfontconfig-dev fonts-noto-cjk fonts-dejavu-core
-  libsqlite3-dev nlohmann-json3-dev libpng-dev libcurl4-openssl-dev libjpeg62-turbo-dev
+  libsqlite3-dev nlohmann-json3-dev libpng-dev libcurl4-openssl-dev libjpeg62-turbo-dev libstb-dev
   libbullet-dev libnoise-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri python3

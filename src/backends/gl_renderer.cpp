@@ -4,6 +4,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "backends/atlas.h"
@@ -165,36 +166,107 @@ void GlRenderer::ClearPage(unsigned texture, int size) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+namespace {
+
+// Frames a picture of its own may go undrawn before its GPU copy is let go
+// (it is uploaded again, from its pixels or its file, when it is shown).
+constexpr uint64_t kIdleFrames = 300;
+// Sizes are chosen in sixteenths of the picture's own, so that a picture
+// growing on screen (a pop-in) is uploaded again only a few times.
+constexpr float kSizeSteps = 16;
+
+}  // namespace
+
+// How large each texture of its own is drawn this frame: for every triangle,
+// screen pixels per whole texture, against the texture's size.
+std::unordered_map<const Texture*, GlRenderer::DrawnScale> GlRenderer::DrawnScales(const UiBatch& batch) {
+  std::unordered_map<const Texture*, DrawnScale> out;
+  const auto& v = batch.vertices();
+  const auto& idx = batch.indices();
+  for (const DrawCommand& cmd : batch.commands()) {
+    const Texture* t = cmd.texture.texture;
+    if (!t || t->width <= 0 || t->height <= 0) continue;
+    DrawnScale& d = out[t];
+    for (uint32_t i = cmd.firstIndex; i + 2 < cmd.firstIndex + cmd.indexCount && i + 2 < idx.size(); i += 3) {
+      float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f, u0 = 1e30f, u1 = -1e30f, v0 = 1e30f, v1 = -1e30f;
+      for (uint32_t k = i; k < i + 3; ++k) {
+        const UiVertex& p = v[idx[k]];
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        u0 = std::min(u0, p.u), u1 = std::max(u1, p.u), v0 = std::min(v0, p.v), v1 = std::max(v1, p.v);
+      }
+      float scale = 0;
+      if (u1 - u0 > 1e-4f) scale = std::max(scale, (x1 - x0) / (u1 - u0) / t->width);
+      if (v1 - v0 > 1e-4f) scale = std::max(scale, (y1 - y0) / (v1 - v0) / t->height);
+      if (scale <= 0) continue;
+      d.largest = std::max(d.largest, scale);
+      d.smallest = d.smallest > 0 ? std::min(d.smallest, scale) : scale;
+    }
+  }
+  return out;
+}
+
 void GlRenderer::SyncOwnTextures(const UiBatch& batch) {
+  ++frame_;
   for (auto it = own_.begin(); it != own_.end();) {
-    if (it->second.texture.expired()) {
+    auto t = it->second.texture.lock();
+    // Gone, or not drawn for a while and able to come back: let it go.
+    const bool idle = t && frame_ - it->second.lastDrawn > kIdleFrames && !t->isRenderTarget && t->PixelsAvailable();
+    if (!t || idle) {
       glDeleteTextures(1, &it->second.gl);
       it = own_.erase(it);
     } else {
       ++it;
     }
   }
+  const auto scales = DrawnScales(batch);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   for (const TexturePtr& t : batch.retained()) {
     if (t->isRenderTarget && t->gpu) continue;  // the 3-D pass owns that texture
     Own& o = own_[t.get()];
-    if (o.gl && !o.texture.expired() && o.texture.lock() == t && o.version == t->version) continue;
+    o.lastDrawn = frame_;
+    auto drawn = scales.find(t.get());
+    const DrawnScale d = drawn == scales.end() ? DrawnScale{1, 1} : drawn->second;
+    // A smoothly filtered picture is uploaded at the largest size it is
+    // drawn at (a backdrop at the window's size, not its source's), in
+    // steps; pixel art and render targets at their own.
+    const bool scalable = t->filterLinear && !t->isRenderTarget;
+    const float wanted =
+        scalable ? std::clamp(std::ceil(d.largest * kSizeSteps - 1e-3f) / kSizeSteps, 1 / kSizeSteps, 1.0f) : 1.0f;
+    const bool current = o.gl && o.texture.lock() == t && o.version == t->version;
+    if (current && wanted <= o.scale + 1e-6f) {
+      // Now drawn well below its size: mipmaps keep it from shimmering.
+      if (scalable && !o.mipmapped && d.smallest < o.scale * 0.6f) {
+        glBindTexture(GL_TEXTURE_2D, o.gl);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        o.mipmapped = true;
+        o.bytes = o.bytes * 4 / 3;
+      }
+      continue;
+    }
+    const float scale = current ? std::max(wanted, o.scale) : wanted;
+    const int w = std::max(1, scale >= 1 ? t->width : static_cast<int>(std::lround(t->width * scale)));
+    const int h = std::max(1, scale >= 1 ? t->height : static_cast<int>(std::lround(t->height * scale)));
     if (!o.gl) glGenTextures(1, &o.gl);
     glBindTexture(GL_TEXTURE_2D, o.gl);
     SetSampling(t->filterLinear);
-    const bool hasPixels = t->EnsurePixels();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, std::max(1, t->width), std::max(1, t->height), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, hasPixels && !t->rgba.empty() ? t->rgba.data() : nullptr);
-    // Large pictures are often drawn smaller than they are: mipmaps keep
-    // them from shimmering.
-    if (t->filterLinear && hasPixels && !t->isRenderTarget) {
+    const bool hasPixels = !t->isRenderTarget && t->EnsurePixels();
+    std::vector<uint8_t> resized;
+    if (hasPixels && (w != t->width || h != t->height))
+      resized = ResizePicture(t->rgba.data(), t->width, t->height, w, h);
+    const uint8_t* pixels = !resized.empty() ? resized.data() : hasPixels ? t->rgba.data() : nullptr;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    o.mipmapped = scalable && hasPixels && d.smallest < scale * 0.6f;
+    if (o.mipmapped) {
       glGenerateMipmap(GL_TEXTURE_2D);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     }
     o.texture = t;
     o.version = t->version;
-    o.bytes = static_cast<int64_t>(std::max(1, t->width)) * std::max(1, t->height) * 4 *
-              (t->filterLinear && hasPixels && !t->isRenderTarget ? 4 : 3) / 3;
+    o.scale = scale;
+    o.width = w;
+    o.height = h;
+    o.bytes = static_cast<int64_t>(w) * h * 4 * (o.mipmapped ? 4 : 3) / 3;
     t->ReleasePixels();  // a picture from a file lives on the GPU only
   }
 }
@@ -255,6 +327,15 @@ void GlRenderer::DrawUi(const UiBatch& batch, Atlas& atlas, int width, int heigh
   }
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
+}
+
+bool GlRenderer::OwnTextureInfo(const Texture* t, int& width, int& height, bool& mipmapped) const {
+  auto it = own_.find(t);
+  if (it == own_.end()) return false;
+  width = it->second.width;
+  height = it->second.height;
+  mipmapped = it->second.mipmapped;
+  return true;
 }
 
 int64_t GlRenderer::ownTextureBytes() const {

@@ -36,6 +36,10 @@ class GlRenderer {
   // GPU bytes of the pictures drawn from textures of their own; the atlas
   // pages are the atlas's, CPU copies are counted with every texture.
   int64_t ownTextureBytes() const;
+  // The GPU copy of a texture of its own as uploaded: its size (a picture
+  // is uploaded no larger than it is drawn) and whether it has mipmaps.
+  // False when it has none.
+  bool OwnTextureInfo(const Texture* t, int& width, int& height, bool& mipmapped) const;
 
  private:
   unsigned TextureFor(const Texture* t);
@@ -54,7 +58,17 @@ class GlRenderer {
     unsigned gl = 0;
     uint32_t version = 0;
     int64_t bytes = 0;
+    float scale = 1;           // of the texture's own size, as uploaded
+    int width = 0, height = 0;  // as uploaded
+    bool mipmapped = false;
+    uint64_t lastDrawn = 0;    // frame_ of the last frame that drew it
   };
+  // Screen size against texture size, over the triangles drawn with it.
+  struct DrawnScale {
+    float largest = 0, smallest = 0;
+  };
+  static std::unordered_map<const Texture*, DrawnScale> DrawnScales(const UiBatch& batch);
+  uint64_t frame_ = 0;
   std::unordered_map<const Texture*, Own> own_;
   int drawCalls_ = 0;
 };

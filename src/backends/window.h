@@ -70,6 +70,7 @@ class Window {
   int drawCalls() const { return gl_ ? gl_->drawCalls() : 0; }
   const UiRenderer::Stats& uiStats() const { return ui_.stats(); }
   Render3d& render3d() { return render3d_; }  // the 3-D pass (cameras, meshes)
+  const GlRenderer* gl() const { return gl_.get(); }  // the interface's GPU side (null when closed)
   // Moves the whole drawn picture by this many drawable pixels (the desktop
   // host's vibration); {0, 0} puts it back.
   void SetShake(Vec2 offsetPixels) { shake_ = offsetPixels; }

@@ -1,7 +1,9 @@
 // PNG files through libpng's simplified API, which converts every colour type
 // and bit depth to 8-bit RGBA for us.
 #include <png.h>
+#include <stb/stb_image_resize.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "resources.h"
@@ -43,6 +45,14 @@ TexturePtr DecodePng(const std::string& file, std::string& error) {
   auto tex = std::make_shared<Texture>(static_cast<int>(image.width), static_cast<int>(image.height), std::move(pixels));
   tex->name = file;
   return tex;
+}
+
+std::vector<uint8_t> ResizePicture(const uint8_t* rgba, int w, int h, int newW, int newH) {
+  std::vector<uint8_t> out(static_cast<size_t>(std::max(newW, 0)) * std::max(newH, 0) * 4);
+  if (out.empty() || !rgba || w <= 0 || h <= 0) return out;
+  stbir_resize_uint8_generic(rgba, w, h, 0, out.data(), newW, newH, 0, 4, 3, 0, STBIR_EDGE_CLAMP,
+                             STBIR_FILTER_DEFAULT, STBIR_COLORSPACE_LINEAR, nullptr);
+  return out;
 }
 
 bool ReadPngSize(const std::string& file, int& width, int& height, std::string& error) {

@@ -53,7 +53,8 @@ struct Texture {
   void ReleasePixels();
 
   // Counted per open window: while any is open, pictures from files live on
-  // the GPU only.
+  // the GPU only (the first window to open lets go of the pixels of those
+  // read before it).
   static void SetGpuKeepsPictures(bool on);
   static bool gpuKeepsPictures();
   // CPU bytes of every texture alive (pixels held), glyph atlases apart.
@@ -136,6 +137,9 @@ std::string DefaultAssetDir();
 
 // PNG and WAV files.
 TexturePtr DecodePng(const std::string& file, std::string& error);
+// The picture resampled to newW x newH (a filtered resample, colour weighted
+// by alpha so that edges keep their colour); rows keep their order.
+std::vector<uint8_t> ResizePicture(const uint8_t* rgba, int w, int h, int newW, int newH);
 // Only the size from the file's header (cheap: nothing is decoded).
 bool ReadPngSize(const std::string& file, int& width, int& height, std::string& error);
 bool EncodePng(const std::string& file, int w, int h, const uint8_t* rgbaTopRowFirst, std::string& error);

@@ -83,8 +83,18 @@ void Texture::ReleasePixels() {
 }
 
 void Texture::SetGpuKeepsPictures(bool on) {
-  if (on) ++g_gpuKeepers;
-  else if (g_gpuKeepers > 0) --g_gpuKeepers;
+  if (!on) {
+    if (g_gpuKeepers > 0) --g_gpuKeepers;
+    return;
+  }
+  if (g_gpuKeepers++ > 0) return;
+  // Pictures read before the first window opened (screens built early) let
+  // go of their pixels too; they are read again when drawn. Only pictures
+  // from files, which only the main thread reads.
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  for (const Texture* t : r.all)
+    if (!t->sourceFile.empty() && !t->reloadFailed_) std::vector<uint8_t>().swap(const_cast<Texture*>(t)->rgba);
 }
 bool Texture::gpuKeepsPictures() { return g_gpuKeepers > 0; }
 

@@ -155,19 +155,66 @@ TEST_F(PictureMemoryGlTest, PicturesFromFilesAreDrawnWithoutACpuCopyAndComeBackA
   ExpectColor(At(*shot, 240, 120), Color(1, 0, 0, 1), "the packed picture, back");
 }
 
+TEST_F(PictureMemoryGlTest, APictureIsUploadedAtTheSizeItIsDrawnAndLetGoWhenNotShown) {
+  folder.Write("backdrop", 640, 480, Color(1, 1, 0, 1));
+  Image* img = ImageAt(*engine, canvas, {0, 0}, {160, 120}, engine->resources().LoadSprite("Pics/backdrop"));
+  const Texture* t = img->sprite->texture.get();
+  Shot();
+  int w = 0, h = 0;
+  bool mipmapped = true;
+  ASSERT_TRUE(window.gl()->OwnTextureInfo(t, w, h, mipmapped));
+  // A quarter of its size on screen: a quarter uploaded, no mipmaps needed.
+  EXPECT_EQ(w, 160);
+  EXPECT_EQ(h, 120);
+  EXPECT_FALSE(mipmapped);
+
+  // Drawn larger, it is uploaded again from its file, larger; drawn
+  // smaller too, it gets mipmaps.
+  static_cast<RectTransform*>(img->transform())->sizeDelta = {320, 240};
+  Image* thumb = ImageAt(*engine, canvas, {-140, -100}, {32, 24}, img->sprite);
+  TexturePtr shot = Shot();
+  ASSERT_TRUE(window.gl()->OwnTextureInfo(t, w, h, mipmapped));
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 240);
+  EXPECT_TRUE(mipmapped);
+  ExpectColor(At(*shot, 160, 120), Color(1, 1, 0, 1), "the backdrop");
+  EXPECT_FALSE(img->sprite->texture->HasPixels());
+
+  // Out of sight for a while, its GPU copy goes; shown again, it comes back.
+  img->gameObject()->SetActive(false);
+  thumb->gameObject()->SetActive(false);
+  for (int i = 0; i < 320; ++i) {
+    engine->Frame(1.0 / 60);
+    window.Render(*engine);
+  }
+  EXPECT_FALSE(window.gl()->OwnTextureInfo(t, w, h, mipmapped));
+  img->gameObject()->SetActive(true);
+  shot = Shot();
+  ExpectColor(At(*shot, 160, 120), Color(1, 1, 0, 1), "the backdrop, back");
+  EXPECT_TRUE(window.gl()->OwnTextureInfo(t, w, h, mipmapped));
+}
+
 TEST_F(PictureMemoryGlTest, TheMemoryReportCountsEachKind) {
-  folder.Write("large", 600, 600, Color(0, 0, 1, 1));
-  ImageAt(*engine, canvas, {0, 0}, {100, 100}, engine->resources().LoadSprite("Pics/large"));
   auto* label = engine->CreateObject("Label", true, canvas->transform())->AddComponent<Text>();
   label->text = "Start";
   Shot();
   window.Present();  // the report is made as frames are shown
-  const MemoryReport m = FrameStats::Last().memory;
-  // The large picture's GPU copy with its mipmaps, at the least.
-  EXPECT_GE(m.textures, 600 * 600 * 4);
+  const MemoryReport before = FrameStats::Last().memory;
   if (Font::Shared()) {
-    EXPECT_GT(m.fonts, 0) << "glyphs and the font itself";
+    EXPECT_GT(before.fonts, 0) << "glyphs and the font itself";
   }
+
+  // A 600 x 600 picture drawn at 200 x 200: its GPU copy at that size,
+  // and no CPU copy.
+  folder.Write("large", 600, 600, Color(0, 0, 1, 1));
+  ImageAt(*engine, canvas, {0, 0}, {200, 200}, engine->resources().LoadSprite("Pics/large"));
+  for (int i = 0; i < 30; ++i) {
+    Shot();
+    window.Present();
+  }
+  const int64_t added = FrameStats::Last().memory.textures - before.textures;
+  EXPECT_GE(added, 200 * 200 * 4);
+  EXPECT_LE(added, 200 * 200 * 4 * 4 / 3 + 4096);
 }
 
 TEST_F(PictureMemoryGlTest, TheWorldTextPageGrowsWhenFull) {

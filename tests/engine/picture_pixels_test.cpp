@@ -97,6 +97,17 @@ TEST_F(PicturePixelsTest, WithAGpuBackendPicturesAreReadWhenNeededAndLetGoAfterU
   EXPECT_EQ(t->rgba, first) << "read again, the same picture";
 }
 
+TEST_F(PicturePixelsTest, PicturesReadBeforeTheFirstWindowOpensLetGoOfTheirPixelsThen) {
+  WritePicture("early", 4, 4);
+  SpritePtr s = res().LoadSprite("Pics/early");
+  auto made = std::make_shared<Texture>(2, 2, std::vector<uint8_t>(16, 1));
+  ASSERT_TRUE(s->texture->HasPixels());
+  GpuKeepsPictures();
+  EXPECT_FALSE(s->texture->HasPixels());
+  EXPECT_TRUE(s->texture->EnsurePixels());
+  EXPECT_TRUE(made->HasPixels());
+}
+
 TEST_F(PicturePixelsTest, PicturesMadeInCodeKeepTheirPixels) {
   GpuKeepsPictures();
   auto t = std::make_shared<Texture>();
