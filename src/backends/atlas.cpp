@@ -4,11 +4,28 @@
 #include <cstddef>
 #include <cstring>
 
+#include <stb/stb_rect_pack.h>
+
 namespace racer {
 
-Atlas::Atlas(int pageSize, int maxPages) : pageSize_(pageSize), maxPages_(std::max(1, maxPages)) { Clear(); }
+// Bottom-left skyline packing (stb_rect_pack): glyphs of many sizes and
+// pictures of a few fill a page far more densely than rows of shelves.
+struct Atlas::Packer {
+  stbrp_context context{};
+  std::vector<stbrp_node> nodes;
+  explicit Packer(int size) : nodes(static_cast<size_t>(size)) {
+    stbrp_init_target(&context, size, size, nodes.data(), size);
+  }
+};
+
+Atlas::Atlas(int pageSize, int maxPages, int firstPageSize)
+    : pageSize_(std::clamp(firstPageSize, 1, pageSize)), fullPageSize_(pageSize), maxPages_(std::max(1, maxPages)) {
+  Clear();
+}
 
 void Atlas::Clear() {
+  // The small first page was full: start over at the full size.
+  if (full_ && pageSize_ < fullPageSize_) pageSize_ = fullPageSize_;
   pages_.clear();
   allocatedPixels_ = 0;
   ++generation_;
@@ -41,26 +58,18 @@ void Atlas::AddPage() {
   }
   p.dirtyMin = 0;
   p.dirtyMax = pageSize_;
+  p.packer = std::make_shared<Packer>(pageSize_);
   pages_.push_back(std::move(p));
 }
 
 bool Atlas::AllocateIn(Page& page, int w, int h, int& x, int& y) {
-  // Shelves: rows of similar height; a region goes on the first shelf it
-  // fits without wasting more than a third of the shelf's height.
-  for (auto& s : page.shelves) {
-    if (h <= s.height && h * 4 >= s.height * 3 - 4 && s.x + w <= pageSize_) {
-      x = s.x;
-      y = s.y;
-      s.x += w;
-      return true;
-    }
-  }
-  int height = (h + 3) & ~3;  // rounded so glyphs of nearby sizes share shelves
-  if (page.nextY + height > pageSize_ || w > pageSize_) return false;
-  page.shelves.push_back({page.nextY, height, w});
-  x = 0;
-  y = page.nextY;
-  page.nextY += height;
+  if (w > pageSize_ || h > pageSize_) return false;
+  stbrp_rect r{};
+  r.w = w;
+  r.h = h;
+  if (!stbrp_pack_rects(&page.packer->context, &r, 1) || !r.was_packed) return false;
+  x = r.x;
+  y = r.y;
   return true;
 }
 
@@ -80,7 +89,8 @@ AtlasRegion Atlas::Allocate(int w, int h) {
       return r;
     }
   }
-  if (static_cast<int>(pages_.size()) >= maxPages_) {
+  // The small first page stays alone: the next Clear makes larger ones.
+  if (static_cast<int>(pages_.size()) >= maxPages_ || pageSize_ < fullPageSize_) {
     full_ = true;
     allocatedPixels_ -= static_cast<int64_t>(pw) * ph;
     return r;

@@ -4,6 +4,7 @@
 // GPU backend uploads the rows that changed.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/math.h"
@@ -18,9 +19,13 @@ struct AtlasRegion {
 
 class Atlas {
  public:
+  struct Packer;  // stb's skyline rectangle packer for one page
   static constexpr int kPadding = 1;
 
-  explicit Atlas(int pageSize = 2048, int maxPages = 4);
+  // The first page may be smaller than the rest: when that one page is
+  // full, the atlas starts over (Clear) with pages of pageSize. A menu fits
+  // a 1024 page; a larger one is paid for only by the screens that need it.
+  explicit Atlas(int pageSize = 2048, int maxPages = 4, int firstPageSize = 1024);
 
   // Room for w x h pixels, padding added around it. Invalid when it is too
   // large for a page or every page is full; full() then says so.
@@ -34,7 +39,7 @@ class Atlas {
 
   // The centre of the white block on page 0: plain colours draw from it.
   Vec2 whiteUv() const { return whiteUv_; }
-  // Texture coordinates of a pixel position on a page.
+  // Texture coordinates of a pixel position on a page (of the current size).
   Vec2 Uv(float px, float py) const { return {px / pageSize_, py / pageSize_}; }
 
   // Without kept pixels (a GPU backend that takes the writes as they come)
@@ -53,11 +58,12 @@ class Atlas {
     std::vector<uint8_t> rgba;  // pageSize x pageSize x 4, first row at the bottom (kept pixels only)
     std::vector<Pending> pending;  // writes not yet uploaded (without kept pixels)
     int dirtyMin = 0, dirtyMax = 0;  // rows [min, max) changed since the last upload
-    struct Shelf { int y, height, x; };
-    std::vector<Shelf> shelves;
-    int nextY = 0;
+    std::shared_ptr<Packer> packer;  // where the free room is
   };
+  // Every page has this size; it grows once (see the constructor).
   int pageSize() const { return pageSize_; }
+  // The next Clear starts over with larger pages.
+  bool willGrow() const { return full_ && pageSize_ < fullPageSize_; }
   size_t pageCount() const { return pages_.size(); }
   Page& page(size_t i) { return pages_[i]; }
   void MarkUploaded(size_t i) {
@@ -73,6 +79,8 @@ class Atlas {
   // Forgets every region. Owners compare generation() to drop what they cached.
   void Clear();
   uint64_t generation() const { return generation_; }
+  // No room for the last region asked for: every page is taken (or the
+  // small first page is, see willGrow).
   bool full() const { return full_; }
 
  private:
@@ -81,7 +89,7 @@ class Atlas {
   void MarkDirty(Page& p, int y0, int y1);
   // Where a write's rows go: into the page, or into a pending block.
   uint8_t* Target(Page& p, int x, int y, int w, int h, size_t& rowBytes, int& originX, int& originY);
-  int pageSize_, maxPages_;
+  int pageSize_, fullPageSize_, maxPages_;
   bool keep_ = true;
   std::vector<Page> pages_;
   Vec2 whiteUv_;

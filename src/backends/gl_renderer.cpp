@@ -97,6 +97,12 @@ void GlRenderer::BeginFrame(int width, int height, Color clear) {
 void GlRenderer::SyncAtlas(Atlas& atlas) {
   const int size = atlas.pageSize();
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  // The atlas grew its pages: those of the old size go.
+  if (size != atlasPageSize_) {
+    for (unsigned t : pages_) glDeleteTextures(1, &t);
+    pages_.clear();
+    atlasPageSize_ = size;
+  }
   if (!atlas.keepPixels()) {
     SyncStreamedAtlas(atlas);
     return;

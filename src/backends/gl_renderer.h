@@ -52,6 +52,7 @@ class GlRenderer {
   int uScreen_ = -1, uTex_ = -1;
   std::vector<unsigned> pages_;
   uint64_t atlasGeneration_ = 0;
+  int atlasPageSize_ = 0;
   unsigned clearFbo_ = 0;
   struct Own {
     std::weak_ptr<Texture> texture;

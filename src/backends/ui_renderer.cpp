@@ -74,7 +74,8 @@ const UiRenderer::Placement* UiRenderer::Place(const TexturePtr& tex, UiBatch& b
   Placement& p = placements_[tex.get()];
   const bool same = !p.texture.expired() && p.texture.lock() == tex;
   const bool atlasCurrent = p.generation == atlas_.generation();
-  if (same && p.version == tex->version && (p.batch.atlasPage < 0 || atlasCurrent)) {
+  // A picture that found the atlas full tries it again once it starts over.
+  if (same && p.version == tex->version && (p.batch.atlasPage < 0 ? !(p.atlasFull && !atlasCurrent) : atlasCurrent)) {
     if (p.batch.texture) batch.Retain(tex);
     return p.drawable ? &p : nullptr;
   }
@@ -104,7 +105,10 @@ const UiRenderer::Placement* UiRenderer::Place(const TexturePtr& tex, UiBatch& b
       p.drawable = true;
       return &p;
     }
-    // The atlas is full: the picture draws from a texture of its own.
+    // The atlas is full: the picture draws from a texture of its own (and
+    // the atlas starts over with larger pages when it can).
+    if (atlas_.willGrow()) resetAtlas_ = true;
+    p.atlasFull = true;
   }
   if (ownTexture || hasPixels) {
     p.batch.texture = tex.get();

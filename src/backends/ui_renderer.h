@@ -75,6 +75,7 @@ class UiRenderer {
     BatchTexture batch;
     float ox = 0, oy = 0, sx = 1, sy = 1;  // uv = ((px + ox) * sx, (py + oy) * sy)
     bool drawable = false;
+    bool atlasFull = false;  // drawn from its own texture only for want of room
   };
   const Placement* Place(const TexturePtr& tex, UiBatch& batch);
   void DrawGuiItems(Engine& engine, UiBatch& batch);

@@ -99,6 +99,53 @@ TEST(PictureAtlasTest, APackedPictureIsReadAgainFromItsFileWhenTheAtlasStartsOve
   Texture::SetGpuKeepsPictures(false);
 }
 
+TEST(PictureAtlasTest, TheSmallFirstPageGivesWayToLargerPagesOnceFull) {
+  Atlas atlas(256, 2, 64);
+  EXPECT_EQ(atlas.pageSize(), 64);
+  int placed = 0;
+  while (atlas.Allocate(10, 10).valid()) ++placed;
+  // Skyline packing: 25 regions of 12 x 12 (padding included) in 64 x 64, the white block aside.
+  EXPECT_GE(placed, 20);
+  EXPECT_EQ(atlas.pageCount(), 1u);
+  EXPECT_TRUE(atlas.full());
+  EXPECT_TRUE(atlas.willGrow());
+  const uint64_t generation = atlas.generation();
+  atlas.Clear();
+  EXPECT_NE(atlas.generation(), generation) << "owners place everything again";
+  EXPECT_EQ(atlas.pageSize(), 256);
+  EXPECT_FLOAT_EQ(atlas.Uv(128, 64).x, 0.5f);
+  while (atlas.Allocate(100, 100).valid()) {
+  }
+  EXPECT_EQ(atlas.pageCount(), 2u);
+  EXPECT_FALSE(atlas.willGrow());
+  atlas.Clear();
+  EXPECT_EQ(atlas.pageSize(), 256) << "it grows once";
+}
+
+TEST(PictureAtlasTest, AScreenOfManyPicturesGrowsTheAtlasAndDrawsFromItAgain) {
+  EngineConfig cfg;
+  cfg.clock = std::make_shared<ManualClock>();
+  Engine engine(cfg);
+  UiRenderer renderer;
+  UiBatch batch;
+  GameObject* canvas = MakeCanvas(engine, {1280, 720});
+  // Twenty 300 x 300 pictures: more than a 1024 page holds.
+  for (int i = 0; i < 20; ++i) {
+    auto t = std::make_shared<Texture>(300, 300, std::vector<uint8_t>(300 * 300 * 4, static_cast<uint8_t>(i * 10)));
+    auto s = std::make_shared<Sprite>();
+    s->texture = t;
+    s->rect = {0, 0, 300, 300};
+    ImageAt(engine, canvas, {-600.0f + i * 60, 0}, {50, 50}, s);
+  }
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(renderer.atlas().pageSize(), 1024);
+  renderer.Build(engine, batch);
+  EXPECT_GT(batch.drawCalls(), 1) << "what did not fit drew from textures of its own";
+  renderer.Build(engine, batch);
+  EXPECT_EQ(renderer.atlas().pageSize(), 2048);
+  EXPECT_EQ(batch.drawCalls(), 1) << "all in one larger page";
+}
+
 class PictureMemoryGlTest : public GlWindowTest {
  protected:
   void SetUp() override {
