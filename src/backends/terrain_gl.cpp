@@ -297,9 +297,7 @@ bool TerrainGl::IsFlatNormalMap(const TexturePtr& t) {
   m.version = t->version;
   bool flat = true;
   // A map that points every normal straight out (128, 128, 255) bends
-  // nothing: it is not read at all. (A picture from a file is read here;
-  // its upload lets the pixels go again.)
-  t->EnsurePixels();
+  // nothing: it is not read at all.
   for (size_t i = 0; i + 3 < t->rgba.size() && flat; i += 4)
     flat = std::abs(t->rgba[i] - 128) <= 1 && std::abs(t->rgba[i + 1] - 128) <= 1;
   return m.flat = flat;

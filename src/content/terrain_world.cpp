@@ -36,6 +36,9 @@ constexpr float kPadClearing = 15;
 TexturePtr Picture(const char* path) {
   SpritePtr s = Engine::Get().resources().LoadSprite(path);
   if (!s) Log::Error(std::string("地形贴图缺失 (terrain picture missing): ") + path);
+  // The terrain's drawing reads some pixels before its upload (is a normal
+  // map flat?); with a window open, pictures are otherwise read when drawn.
+  if (s) s->texture->EnsurePixels();
   return s ? s->texture : nullptr;
 }
 
