@@ -14,7 +14,8 @@ RACER_REGISTER(CarMirror, c.Field("m_DisablePixelLights", &CarMirror::m_DisableP
                c.Field("m_ClipPlaneOffset", &CarMirror::m_ClipPlaneOffset);
                c.Field("m_IsFlatMirror", &CarMirror::m_IsFlatMirror); c.Field("offset", &CarMirror::offset);
                c.Field("m_ReflectLayers", &CarMirror::m_ReflectLayers);
-               c.Field("m_FollowQuality", &CarMirror::m_FollowQuality))
+               c.Field("m_FollowQuality", &CarMirror::m_FollowQuality);
+               c.Field("m_MinQualityLevel", &CarMirror::m_MinQualityLevel))
 
 bool CarMirror::s_InsideRendering = false;
 
@@ -81,6 +82,10 @@ void CarMirror::OnWillRenderObject() {
   const bool cheap = m_FollowQuality && level <= 1;
   if (cheap && m_ReflectionTexture && m_OldReflectionTextureSize == MirrorTextureSize(level) &&
       (Engine::Get().time().frameCount + static_cast<uint64_t>(GetInstanceID())) % 3 != 0)
+    return;
+  // A mirror the level leaves out keeps the reflection it was first given.
+  if (m_FollowQuality && level < m_MinQualityLevel && m_ReflectionTexture &&
+      m_OldReflectionTextureSize == MirrorTextureSize(level))
     return;
   InsideGuard inside(s_InsideRendering);
   if (m_FollowQuality) m_TextureSize = MirrorTextureSize(level);

@@ -22,6 +22,9 @@ class CarMirror : public RenderObjectHook {
   // Settings.
   bool m_DisablePixelLights = true;  // the reflection is lit per vertex
   int m_TextureSize = 256;           // edge of the square reflection texture, pixels
+  // With m_FollowQuality, below this level the reflection is made once and
+  // then kept, not refreshed (the rear-view mirror below Medium).
+  int m_MinQualityLevel = 0;
   float m_ClipPlaneOffset = 0.07f;   // the plane is pushed this far along its normal
   bool m_IsFlatMirror = true;        // normal: the mirror's up; false: from the camera towards the mirror
   Vec3 offset{0, 0, 0};              // added to the mirror's position for the plane's point

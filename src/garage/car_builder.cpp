@@ -195,6 +195,10 @@ void AddMirrors(Engine& engine, const CarDesign& design, Transform* parent, cons
       Component* mirror = g->AddComponent(*cls);
       std::string error;
       if (const FieldInfo* f = cls->FindField("m_FollowQuality")) WriteField(mirror, *f, true, {}, error);
+      // The rear-view mirror is a few pixels through the windscreen: below
+      // Medium it is not refreshed.
+      if (const FieldInfo* f = cls->FindField("m_MinQualityLevel"); f && std::string(m.name) == "MirrorRear")
+        WriteField(mirror, *f, 2, {}, error);
     }
   }
   // The rear-view mirror hangs from the roof in a dark frame.

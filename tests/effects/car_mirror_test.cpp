@@ -310,6 +310,9 @@ TEST_F(CarMirrorTest, GameMirrorsAtTheLowLevelsTakeTurnsAndSeeOnlyAsFarAsTheLeve
   MakeCamera("Viewer", {0, 1, -5});
   CarMirror* mirror = Mirror("Mirror", {0, 1, 0}, {-90, 0, 0});
   mirror->m_FollowQuality = true;
+  CarMirror* rear = Mirror("Rear", {0.5f, 1, 0}, {-90, 0, 0});
+  rear->m_FollowQuality = true;
+  rear->m_MinQualityLevel = 2;
   QualitySettings::SetQualityLevel(0);
   for (int i = 0; i < 9; ++i) {
     Graphics::RenderFrame(engine());
@@ -320,11 +323,13 @@ TEST_F(CarMirrorTest, GameMirrorsAtTheLowLevelsTakeTurnsAndSeeOnlyAsFarAsTheLeve
   const int drawn = DrawsInto(mirror->reflectionTexture().get());
   EXPECT_GE(drawn, 3);
   EXPECT_LE(drawn, 4);
+  EXPECT_EQ(DrawsInto(rear->reflectionTexture().get()), 1) << "a mirror below its level: made once, then kept";
   for (const auto& d : backend_.draws) EXPECT_TRUE(Finite(d.projection));
   QualitySettings::SetQualityLevel(4);
   backend_.draws.clear();
   for (int i = 0; i < 3; ++i) Graphics::RenderFrame(engine());
   EXPECT_EQ(DrawsInto(mirror->reflectionTexture().get()), 3) << "every frame above the low levels";
+  EXPECT_EQ(DrawsInto(rear->reflectionTexture().get()), 3) << "and the rear-view mirror too";
 }
 
 TEST_F(CarMirrorTest, NothingHappensWithoutAMaterialOrAnEnabledRenderer) {
