@@ -22,24 +22,15 @@
 #include "engine/physics/collider.h"
 #include "garage/init_car.h"
 #include "engine/physics/rigidbody.h"
+#include "driving/drive_scenes_world.h"
 #include "progress/progress_world.h"
 #include "shell/msg_panel.h"
 
 namespace racer {
 namespace {
 
-class Drive : public ProgressWorld {
+class Drive : public DriveScenesWorld {
  protected:
-  void SetUp() override {
-    ProgressWorld::SetUp();
-    store().SetInt("FirstParvexValue", 1);
-    store().Save();
-    engine().RegisterScene({"StartScene", 0, [](Engine&) {}});
-    engine().RegisterScene({"MainMenu", 1, BuildMainMenuScene});
-    engine().RegisterScene({"Game", 2, BuildGameScene});
-    engine().RegisterScene({"LoadScene", 3, BuildLoadScene});
-    engine().RegisterScene({"LoadHomeScene", 4, BuildLoadHomeScene});
-  }
   void Enter(int32_t levelId) {
     ledger().tempLevelId = levelId;
     engine().LoadScene("Game");

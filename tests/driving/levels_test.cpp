@@ -14,6 +14,7 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "progress/brawn_panel.h"
+#include "driving/drive_scenes_world.h"
 #include "progress/progress_world.h"
 #include "progress/unlock_panel.h"
 #include "shell/load_panel.h"
@@ -21,20 +22,8 @@
 namespace racer {
 namespace {
 
-class Levels : public ProgressWorld {
+class Levels : public DriveScenesWorld {
  protected:
-  void SetUp() override {
-    ProgressWorld::SetUp();
-    // An installation that has started before: the main menu's first start
-    // would otherwise refill the ledger when a test goes home.
-    store().SetInt("FirstParvexValue", 1);
-    store().Save();
-    engine().RegisterScene({"StartScene", 0, [](Engine&) {}});
-    engine().RegisterScene({"MainMenu", 1, BuildMainMenuScene});
-    engine().RegisterScene({"Game", 2, BuildGameScene});
-    engine().RegisterScene({"LoadScene", 3, BuildLoadScene});
-    engine().RegisterScene({"LoadHomeScene", 4, BuildLoadHomeScene});
-  }
 
   LevelPanel* OpenList(int32_t levels, int32_t brawns) {
     ledger().SetLevels(levels);

@@ -20,24 +20,15 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/collider.h"
 #include "progress/driver_figure.h"
+#include "driving/drive_scenes_world.h"
 #include "progress/progress_world.h"
 #include "shell/msg_panel.h"
 
 namespace racer {
 namespace {
 
-class OnFootDrive : public ProgressWorld {
+class OnFootDrive : public DriveScenesWorld {
  protected:
-  void SetUp() override {
-    ProgressWorld::SetUp();
-    store().SetInt("FirstParvexValue", 1);
-    store().Save();
-    engine().RegisterScene({"StartScene", 0, [](Engine&) {}});
-    engine().RegisterScene({"MainMenu", 1, BuildMainMenuScene});
-    engine().RegisterScene({"Game", 2, BuildGameScene});
-    engine().RegisterScene({"LoadScene", 3, BuildLoadScene});
-    engine().RegisterScene({"LoadHomeScene", 4, BuildLoadHomeScene});
-  }
   void Enter(int32_t levelId) {
     ledger().tempLevelId = levelId;
     engine().LoadScene("Game");
