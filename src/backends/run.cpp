@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/engine.h"
@@ -11,6 +12,14 @@
 #include "backends/window.h"
 
 namespace racer {
+
+int FrameRateLimit(const WindowOptions& options, const Time& time, bool vsync, bool hidden) {
+  if (options.uncapped) return 0;
+  const int cap = options.fpsCap > 0 ? options.fpsCap : 60;
+  const bool idle = time.idleFrameRate > 0 && time.realtimeSinceInput >= Time::kIdleAfterSeconds;
+  if (idle) return std::min(cap, time.idleFrameRate);
+  return !vsync || hidden || options.fpsCap > 0 ? cap : 0;
+}
 
 int RunWindowed(Engine& engine, const WindowOptions& options) {
   Window window;
@@ -25,9 +34,6 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
   uint64_t frames = 0;
   double drawCallSum = 0;
 
-  // Without vertical sync (or while minimised, where swaps do not wait),
-  // keep to the cap: 60 frames a second unless the player set another.
-  const int cap = options.uncapped ? 0 : options.fpsCap > 0 ? options.fpsCap : 60;
   while (true) {
     const Uint64 frameStart = SDL_GetPerformanceCounter();
     if (!window.PumpEvents(engine)) break;
@@ -55,9 +61,9 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
       break;
     }
     if (!hidden || wantShot) window.Present();
-    if (cap > 0 && (!window.vsync() || hidden || options.fpsCap > 0)) {
-      double spent = seconds(frameStart);
-      if (spent < 1.0 / cap) SDL_Delay(static_cast<Uint32>((1.0 / cap - spent) * 1000));
+    if (const int limit = FrameRateLimit(options, engine.time(), window.vsync(), hidden); limit > 0) {
+      const double spent = seconds(frameStart);
+      if (spent < 1.0 / limit) SDL_Delay(static_cast<Uint32>((1.0 / limit - spent) * 1000));
     }
   }
   const FrameStatsSnapshot last = FrameStats::Last();

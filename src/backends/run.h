@@ -8,6 +8,7 @@ namespace racer {
 
 class Engine;
 class Window;
+struct Time;
 
 struct WindowOptions {
   int width = 1280, height = 720;
@@ -26,6 +27,13 @@ struct WindowOptions {
   // automation driver that takes screenshots (Window::Screenshot).
   std::function<void(Window&)> afterRender;
 };
+
+// The frames a second the loop waits for in this frame (0: no wait of its
+// own). Without vertical sync, while hidden (swaps do not wait then) or with
+// --fps-cap it keeps to the cap, 60 unless set; a screen's idle rate
+// (Time::idleFrameRate) holds once the player has given no input for
+// Time::kIdleAfterSeconds. --uncapped waits for nothing.
+int FrameRateLimit(const WindowOptions& options, const Time& time, bool vsync, bool hidden);
 
 // Opens the window and loops until quit, then saves the preferences store.
 // Exit status: 0, 1 when no window could be opened, 2 when the requested

@@ -15,6 +15,7 @@
 namespace racer {
 
 void BuildMainMenuScene(Engine& engine) {
+  engine.time().idleFrameRate = kIdleMenuFrameRate;
   std::vector<BuiltCar> cars;
   GameObject* backdrop = AddShowroomBackdrop(engine, &cars);
   // The driver stands beside the turntable, turned towards the camera,

@@ -6,6 +6,11 @@
 namespace racer {
 class Engine;
 
+// The menu and the showroom only turn a car while the player does nothing:
+// they keep to this many frames a second then (Time::idleFrameRate), about
+// half the cost of an idle screen; the next input brings the full rate back.
+constexpr int kIdleMenuFrameRate = 30;
+
 // 0: the first scene. Carries what lives for the whole process (the host
 // receiver, the language manager, the audio player) and the start script.
 void BuildStartScene(Engine& engine);

@@ -77,6 +77,7 @@ void OnClick(Transform* root, const char* path, std::function<void()> action) {
 }  // namespace
 
 void BuildShowroomScene(Engine& engine) {
+  engine.time().idleFrameRate = kIdleMenuFrameRate;
   std::vector<BuiltCar> cars;
   GameObject* backdrop = AddShowroomBackdrop(engine, &cars);
   LightStudio();

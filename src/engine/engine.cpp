@@ -387,6 +387,7 @@ void Engine::ApplyPendingLoad() {
   ++sceneHandle_;
   sceneName_ = scene.name;
   sceneIndex_ = scene.buildIndex;
+  time_.idleFrameRate = 0;
   if (scene.build) Guarded("scene " + scene.name, [&] { scene.build(*this); });
   auto listeners = sceneLoaded_;
   // Not a structured binding: clang 14 (the fuzz build) cannot capture one.
@@ -553,6 +554,7 @@ void Engine::Frame(double realDt) {
     list.dirty = false;
   }
   audio_->Advance(dt);
+  time_.realtimeSinceInput = input_.active() ? 0.0 : time_.realtimeSinceInput + dt;
   input_.EndFrame();
   inFrame_ = false;
   if (onFrameEnd) onFrameEnd();

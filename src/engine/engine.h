@@ -36,6 +36,15 @@ struct Time {
   float maximumDeltaTime = 1.0f / 3.0f;
   uint64_t frameCount = 0;
   bool inFixedStep = false;
+  // Real seconds since the player last gave any input (a key, button, axis,
+  // pointer or touch, held or changed); 0 in a frame that has input.
+  double realtimeSinceInput = 0;
+  // Screens that only turn a car may ask the window for fewer frames while
+  // the player does nothing: after kIdleAfterSeconds without input it keeps
+  // to this many frames a second (0: the full rate). A scene load sets it
+  // back to 0, so a scene opts in from its builder.
+  int idleFrameRate = 0;
+  static constexpr double kIdleAfterSeconds = 3.0;
 };
 
 struct Screen {

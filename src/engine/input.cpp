@@ -96,6 +96,18 @@ void Input::BeginFrame() {
   for (auto& t : extraTouches_) touches_.push_back(t);
 }
 
+bool Input::active() const {
+  if (!held_.empty() || !down_.empty() || !up_.empty() || !buttons_.empty() || !buttonsUp_.empty()) return true;
+  if (pointerDown_ || pointerPressedThisFrame_ || pointerReleasedThisFrame_ || !pointerEvents_.empty()) return true;
+  if (!touches_.empty() || !text_.empty()) return true;
+  for (auto& [name, v] : axes_)
+    if (v != 0) return true;
+  for (auto& [source, axes] : sourceAxes_)
+    for (auto& [name, v] : axes)
+      if (v != 0) return true;
+  return false;
+}
+
 void Input::EndFrame() {
   down_.clear();
   up_.clear();

@@ -48,6 +48,9 @@ class Input {
   int touchCount() const { return static_cast<int>(touches_.size()); }
   const Touch& GetTouch(int i) const { return touches_.at(i); }
   const std::vector<Touch>& touches() const { return touches_; }
+  // Whether the player gives any input in this frame: a key, button or
+  // pointer held or changed, a touch, typed text or an axis off centre.
+  bool active() const;
 
   // ---- what backends feed ----
   void SetAxis(const std::string& name, float v) { axes_[name] = v; }
