@@ -75,9 +75,20 @@ void TerrainArrival::LateUpdate() {
   }
   if (!gen->heightsApplied()) {
     HoldCar();
+    if (!buildingShown_) buildingShown_ = ShowBuilding();
     return;
   }
   Arrive();
+}
+
+bool TerrainArrival::ShowBuilding() {
+  BasePanel* panel = UIManager::Instance().GetPanel("GamePanel");
+  GameHud* hud = panel ? panel->GetComponent<GameHud>() : nullptr;
+  if (!hud) return false;
+  if (Text* t = hud->goalText.get()) t->text = AdShow::AdFanYi("自由驾驶：海岛", "Free drive: island");
+  if (Text* t = hud->progressText.get()) t->text = AdShow::AdFanYi("正在生成海岛…", "Building the island…");
+  if (Text* t = hud->timeText.get()) t->text.clear();
+  return true;
 }
 
 Vec3 TerrainArrival::StartSpot(const std::vector<PadSite>& sites) {

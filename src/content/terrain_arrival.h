@@ -48,6 +48,9 @@ class TerrainArrival : public Component {
 
  private:
   void HoldCar();
+  // The goal card while the heights are built; false until the HUD is there.
+  bool ShowBuilding();
+  bool buildingShown_ = false;
   void ToggleOverview();
   float keptHeight_ = 0, keptDistance_ = 0, keptLookAhead_ = 0;
   void Arrive();

@@ -120,11 +120,26 @@ TEST_F(TerrainWorldTest, TheTrunksStandRoundTheDriverOnFootAndRoundTheCarAgain) 
   EXPECT_EQ(arrival->trees->target.get(), car->transform());
 }
 
-TEST_F(TerrainWorldTest, LeavingTheIslandWhileItsHeightsAreBuiltStopsTheWorker) {
+TEST_F(TerrainWorldTest, WhileTheHeightsAreBuiltTheGoalCardSaysSoAndLeavingStopsTheWorker) {
   StartGame();
   RunSeconds(2);
+  // While the heights are built (held here from the scene's first frame)
+  // the goal card says so instead of standing empty.
+  const int held = engine().OnSceneLoaded([this](const std::string&, int) {
+    if (auto* g = engine().FindObjectOfType<TerrainGeneration>()) g->applyWhenDone = false;
+  });
   ASSERT_TRUE(Command({{"cmd", "load"}, {"scene", "TerrainDrive"}})["ok"]);
   RunFrames(1);
+  engine().RemoveSceneLoaded(held);
+  auto* gen = engine().FindObjectOfType<TerrainGeneration>();
+  ASSERT_TRUE(gen);
+  RunFrames(3);
+  ASSERT_FALSE(gen->heightsApplied());
+  BasePanel* panel = UIManager::Instance().GetPanel("GamePanel");
+  GameHud* hud = panel ? panel->GetComponent<GameHud>() : nullptr;
+  ASSERT_TRUE(hud && hud->goalText && hud->progressText);
+  EXPECT_EQ(hud->goalText->text, "Free drive: island");
+  EXPECT_EQ(hud->progressText->text, "Building the island…");
   ASSERT_TRUE(Command({{"cmd", "load"}, {"scene", "MainMenu"}})["ok"]);
   RunFrames(2);
   EXPECT_EQ(engine().sceneName(), "MainMenu");
