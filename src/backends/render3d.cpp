@@ -284,7 +284,7 @@ Render3d::Program* Render3d::ProgramFor(const Shader& shader, Stage stage) {
   std::string error;
   const std::string variant = std::string("#define RACER_PIXEL_LIGHTS ") + (pixelLights ? "1" : "0") +
                               "\n#define RACER_FOG " + (fog ? "1" : "0") + "\n";
-  p.id = BuildGlProgram(header + kShaderPrelude + vertBody,
+  p.id = BuildGlProgram(header + variant + kShaderPrelude + kShadingLibrary + vertBody,
                         header + variant + kShaderPrelude + kFragmentLibrary + inputs + fragBody, error);
   if (!p.id) {
     p.failed = true;

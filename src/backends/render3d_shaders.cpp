@@ -1,5 +1,7 @@
 #include "backends/render3d_shaders.h"
 
+#include <string>
+
 namespace racer {
 
 const char* const kShaderPrelude = R"(
@@ -28,9 +30,10 @@ uniform int uPixelLights;
 // the quality level's lighting and the fog fixed per program where the pass
 // says so (RACER_PIXEL_LIGHTS, RACER_FOG: 0 or 1) instead of read from
 // uniforms.
-const char* const kFragmentLibrary = R"(
-out vec4 fragColor;
-
+//
+// Both stages get these: a surface whose light varies smoothly can work it
+// out per vertex (the floor does).
+const char* const kShadingLibrary = R"(
 bool PixelLights() {
 #ifdef RACER_PIXEL_LIGHTS
   return RACER_PIXEL_LIGHTS > 0;
@@ -109,6 +112,10 @@ vec3 Fog(vec3 c, vec3 worldPos) {
   return mix(c, uFogColor, f);
 }
 
+)";
+
+namespace {
+const std::string g_fragmentLibrary = std::string("out vec4 fragColor;\n") + kShadingLibrary + R"(
 // Breaks up banding in smooth gradients: interleaved gradient noise, a
 // fraction of one step of 8-bit colour.
 float Dither() {
@@ -116,8 +123,13 @@ float Dither() {
   return (n - 0.5) / 255.0;
 }
 )";
+}  // namespace
+const char* const kFragmentLibrary = g_fragmentLibrary.c_str();
 
-const char* const kMeshVertex = R"(
+// The mesh vertex stage's inputs and outputs, and MeshVertex(), which fills
+// them; a shader of its own adds to it (the floor).
+namespace {
+const char* const kMeshVertexStage = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -129,7 +141,7 @@ out vec2 vUv;
 out vec4 vColor;
 out vec3 vVertexLight;
 out float vViewDepth;
-void main() {
+void MeshVertex() {
   vec4 wp = uModel * vec4(aPos, 1.0);
   vWorldPos = wp.xyz;
   vNormal = normalize(uNormalMatrix * aNormal);
@@ -140,6 +152,9 @@ void main() {
   gl_Position = uViewProj * wp;
 }
 )";
+const std::string g_meshVertex = std::string(kMeshVertexStage) + "void main() { MeshVertex(); }\n";
+}  // namespace
+const char* const kMeshVertex = g_meshVertex.c_str();
 
 const char* const kFullscreenVertex = R"(
 out vec2 vUv;
@@ -195,16 +210,37 @@ void main() {
 
 // The floor: colour or texture, optional grid lines, a soft sheen of the
 // sky, and a fade into the horizon colour with distance, so that the floor's
-// edge never shows against the sky.
+// edge never shows against the sky. A floor is flat and the sheen, its
+// highlight and the sky it fades into change slowly over it, so they are
+// worked out per vertex (on a mesh fine enough for them: the showroom's is)
+// and only the grid, the texture, the fade and the fog per pixel, which on a
+// software rasteriser is most of the menu's frame.
+const std::string kGroundVertex = std::string(kMeshVertexStage) + R"(
+uniform float _Glossiness;
+out vec3 vLit;      // ambient and sun on the floor's colour
+out vec3 vSheen;    // the mirrored sky and the sun's highlight, added
+out vec3 vHorizon;  // the sky just where the floor fades
+void main() {
+  MeshVertex();
+  vec3 n = vNormal, v = normalize(uCameraPos - vWorldPos);
+  vLit = AmbientLight(n) + DiffuseLight(n, vVertexLight);
+  float gloss = clamp(_Glossiness, 0.0, 1.0);
+  vSheen = Environment(reflect(-v, n)) * gloss * (0.04 + 0.5 * Fresnel(n, v)) + uLightColor * Specular(n, v, gloss) * gloss;
+  vHorizon = Sky(-v);
+}
+)";
+
 const char* const kGround = R"(
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
 uniform vec4 _GridColor;
 uniform float _GridSize;
 uniform float _GridWidth;
-uniform float _Glossiness;
 uniform float _FadeStart;
 uniform float _FadeEnd;
+in vec3 vLit;
+in vec3 vSheen;
+in vec3 vHorizon;
 void main() {
   vec3 base = (texture(_MainTex, vUv) * _Color * vColor).rgb;
   if (_GridWidth > 0.0 && _GridSize > 0.0) {
@@ -218,15 +254,10 @@ void main() {
     line *= clamp(1.5 - max(w.x, w.y) * 4.0, 0.0, 1.0);
     base = mix(base, _GridColor.rgb, line * _GridColor.a);
   }
-  vec3 n = FaceNormal(), v = ViewDir();
-  vec3 c = base * (AmbientLight(n) + DiffuseLight(n, vVertexLight));
-  float gloss = clamp(_Glossiness, 0.0, 1.0);
-  c += Environment(reflect(-v, n)) * gloss * (0.04 + 0.5 * Fresnel(n, v));
-  c += uLightColor * Specular(n, v, gloss) * gloss;
+  vec3 c = base * vLit + vSheen;
   float dist = length(vWorldPos.xz - uCameraPos.xz);
   float fade = smoothstep(_FadeStart, max(_FadeEnd, _FadeStart + 0.01), dist);
-  vec3 horizon = Sky(normalize(vWorldPos - uCameraPos));  // the sky just where the floor fades
-  c = mix(Fog(c, vWorldPos), horizon, fade);
+  c = mix(Fog(c, vWorldPos), vHorizon, fade);
   fragColor = vec4(c + Dither(), 1.0);
 }
 )";
@@ -268,7 +299,7 @@ void main() { fragColor = texture(_MainTex, vUv); }
 
 ShaderSources BuiltInShaderSources(std::string_view name) {
   if (name == "Racer/Standard") return {nullptr, kStandard};
-  if (name == "Racer/Ground") return {nullptr, kGround};
+  if (name == "Racer/Ground") return {kGroundVertex.c_str(), kGround};
   if (name == "Racer/Unlit") return {nullptr, kUnlit};
   if (name == "Racer/Depth") return {nullptr, kDepth};
   if (name == "Racer/Skybox") return {kFullscreenVertex, kSkybox};

@@ -15,8 +15,10 @@ struct ShaderSources {
 // The bodies of a built-in shader; {} for any other name.
 ShaderSources BuiltInShaderSources(std::string_view shaderName);
 
-// Uniforms both stages may read, and helpers for the fragment stage.
+// Uniforms both stages may read; the sky, light and fog helpers both may
+// call; those and fragColor with Dither() for the fragment stage.
 extern const char* const kShaderPrelude;
+extern const char* const kShadingLibrary;
 extern const char* const kFragmentLibrary;
 // Default vertex stages: meshes, and the full-screen triangle of blits and skies.
 extern const char* const kMeshVertex;

@@ -6,6 +6,7 @@
 
 #include "ads/channel_views.h"
 #include "content/showroom_backdrop.h"
+#include "effects/car_mirror.h"
 #include "engine/engine.h"
 #include "garage/car_builder.h"
 #include "garage/menu_scene.h"
@@ -14,10 +15,20 @@
 
 namespace racer {
 
+namespace {
+constexpr int kMenuMirrorLevel = 5;  // the menu's car mirrors are refreshed from this quality level up
+}  // namespace
+
 void BuildMainMenuScene(Engine& engine) {
   engine.time().idleFrameRate = kIdleMenuFrameRate;
   std::vector<BuiltCar> cars;
   GameObject* backdrop = AddShowroomBackdrop(engine, &cars);
+  // Seen from the menu's camera a car's mirrors are a few pixels each, and
+  // each live reflection is the whole scene drawn once more: below Ultra
+  // they keep the first reflection they were given.
+  for (const BuiltCar& car : cars)
+    if (car.root)
+      for (CarMirror* mirror : car.root->GetComponentsInChildren<CarMirror>(true)) mirror->m_MinQualityLevel = kMenuMirrorLevel;
   // The driver stands beside the turntable, turned towards the camera,
   // wearing what the shops say is in use.
   GameObject* driver = BuildDriverFigure(engine, "Driver", backdrop->transform());

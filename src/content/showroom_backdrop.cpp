@@ -64,6 +64,36 @@ MeshPtr Disc(const std::string& name, float radius, float height, int segments) 
   return m;
 }
 
+// The floor: 100 m square, in cells of 1.5 m round the turntable that grow
+// to 5 m towards the edge. Its shader works out the sheen and the fade per
+// vertex, which needs cells small against how fast they change; beyond
+// 50 m from the middle it has faded into the sky for every camera here.
+MeshPtr Floor(const std::string& name) {
+  if (MeshPtr m = Mesh::Find(name)) return m;
+  std::vector<float> lines{0};
+  for (float x = 0; x < 50;) lines.push_back(x += x < 12 ? 1.5f : x < 30 ? 3.0f : 5.0f);
+  std::vector<float> axis;
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+    if (*it > 0) axis.push_back(-*it);
+  axis.insert(axis.end(), lines.begin(), lines.end());
+  auto m = std::make_shared<Mesh>(name);
+  const auto n = static_cast<uint32_t>(axis.size());
+  for (float z : axis)
+    for (float x : axis) {
+      m->vertices.push_back({x, 0, z});
+      m->normals.push_back({0, 1, 0});
+      m->uv.push_back({x / 100 + 0.5f, z / 100 + 0.5f});
+    }
+  for (uint32_t j = 0; j + 1 < n; ++j)
+    for (uint32_t i = 0; i + 1 < n; ++i) {
+      const uint32_t a = j * n + i, b = a + 1, c = a + n, d = c + 1;
+      m->triangles.insert(m->triangles.end(), {a, c, d, a, d, b});  // clockwise from above
+    }
+  m->RecalculateBounds();
+  Mesh::Register(name, m);
+  return m;
+}
+
 GameObject* Prop(Engine& engine, const char* name, Transform* parent, MeshPtr mesh, MaterialPtr mat) {
   GameObject* g = engine.CreateObject(name, false, parent);
   g->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
@@ -111,7 +141,7 @@ GameObject* AddShowroomBackdrop(Engine& engine, std::vector<BuiltCar>* carsOut) 
   floor->SetFloat("_Glossiness", 0.55f);
   floor->SetFloat("_FadeStart", 10);
   floor->SetFloat("_FadeEnd", 38);
-  Prop(engine, "Floor", t, Mesh::Find("Plane"), floor)->transform()->SetLocalScale({40, 1, 40});
+  Prop(engine, "Floor", t, Floor("Showroom/Floor"), floor);
 
   GameObject* table = engine.CreateObject("Turntable", false, t);
   table->AddComponent<ShowroomTurntable>();

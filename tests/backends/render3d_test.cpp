@@ -3,6 +3,9 @@
 // full-screen passes, and the showroom car. Skipped without a GL context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "gl_window_test.h"
 #include "content/showroom_backdrop.h"
 #include "engine/engine.h"
@@ -304,6 +307,30 @@ TEST_F(Render3dTest, TheShowroomShowsTheCarsPaintInTheMiddle) {
   EXPECT_LT(countNear(*blue, Color(0.1f, 0.75f, 0.2f)), area / 100) << "no green once repainted";
   EXPECT_GT(countNear(*blue, Color(0.15f, 0.3f, 0.9f)), area / 8) << "blue paint in the middle";
   EXPECT_GT(window.render3d().stats().drawCalls, 10);
+}
+
+// The floor works out its sheen and fade per vertex and ends 50 m out: seen
+// from the menu's camera it still runs into the sky without an edge, while
+// near the camera it is the floor's own colour, not the sky's.
+TEST_F(Render3dTest, TheShowroomFloorRunsIntoTheSkyWithoutAnEdge) {
+  RegisterCarShaders(*engine);
+  AddShowroomBackdrop(*engine);
+  auto* floor = engine->Find("Floor")->GetComponent<MeshRenderer>();
+  ASSERT_TRUE(floor);
+  floor->sharedMaterial()->SetFloat("_GridWidth", 0);  // its lines are steps of their own
+  TexturePtr shot = Shot();
+  ASSERT_TRUE(shot);
+  for (int x : {60, 590}) {  // beside the turntable, clear of the car
+    SCOPED_TRACE("column " + std::to_string(x));
+    float worst = 0;
+    for (int y = 0; y < 359; ++y) {
+      Color a = At(*shot, x, y), b = At(*shot, x, y + 1);
+      worst = std::max({worst, std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+    }
+    EXPECT_LE(worst, 3.5f / 255) << "from the floor to the sky, no step larger than the gradient's";
+    Color floor = At(*shot, x, 5), sky = RenderSettings::skyBottomColor;
+    EXPECT_GT(std::fabs(floor.b - sky.b) + std::fabs(floor.g - sky.g), 0.05f) << "the near floor is not the sky";
+  }
 }
 
 }  // namespace
