@@ -3,13 +3,15 @@
 # real window, for one or more racer binaries measured one after another in
 # the same conditions (so that a change is seen against the build before it):
 #
-#   scripts/bench-fps.sh [--size WxH] [--seconds N] [--quality Q] [--threads T] [--cores-all] [--game-threads]
-#                        [--uncapped] BIN [BIN ...]
+#   scripts/bench-fps.sh [--size WxH] [--seconds N] [--quality Q] [--threads T] [--cpus LIST] [--cores-all]
+#                        [--game-threads] [--uncapped] BIN [BIN ...]
 #
 # Each binary runs under Xvfb with Mesa's software rasteriser limited to T
 # threads (LP_NUM_THREADS, default 2) on T cores (taskset), the stand-in for
-# a low-end phone. Frames are counted from the log over the last N seconds
-# (default 15) after a 6 s start; memory and CPU are read from /proc.
+# a low-end phone (--cpus LIST: those cores instead, a taskset list such as
+# 4-5, to leave the first ones to another measurement). Frames are counted
+# from the log over the last N seconds (default 15) after a 6 s start;
+# memory and CPU are read from /proc.
 # --cores-all: no taskset, for the idle CPU figure on the whole machine.
 # --game-threads: LP_NUM_THREADS is not set, so the game's own choice holds
 #   (with --cores-all: the idle menu as a player's many-core machine runs it).
@@ -21,6 +23,7 @@ seconds=15
 quality=""
 threads=2
 pin=1
+cpus=""
 gamethreads=0
 uncapped=0
 bins=()
@@ -30,6 +33,7 @@ while [ $# -gt 0 ]; do
     --seconds) seconds="$2"; shift 2 ;;
     --quality) quality="$2"; shift 2 ;;
     --threads) threads="$2"; shift 2 ;;
+    --cpus) cpus="$2"; shift 2 ;;
     --cores-all) pin=0; shift ;;
     --game-threads) gamethreads=1; shift ;;
     --uncapped) uncapped=1; shift ;;
@@ -38,7 +42,7 @@ while [ $# -gt 0 ]; do
 done
 [ ${#bins[@]} -gt 0 ] || { echo "usage: $0 [options] BIN [BIN ...]" >&2; exit 2; }
 warm=6
-cores="0-$((threads - 1))"
+cores="${cpus:-0-$((threads - 1))}"
 hz=$(getconf CLK_TCK)
 for bin in "${bins[@]}"; do
   data="$(mktemp -d)"

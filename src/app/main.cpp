@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <malloc.h>
 
 #include "app/automation.h"
 #include "app/options.h"
@@ -25,6 +26,15 @@ int main(int argc, char** argv) {
     std::fputs(UsageText(), stdout);
     return 0;
   }
+
+  // The allocator's default raises its mmap threshold each time a large
+  // block is freed, after which pictures, GPU buffers and shader compilers'
+  // scratch of a few hundred kilobytes all come from the heap, where the
+  // holes they leave keep the pages. Large blocks stay mapped on their own
+  // (given back when freed), and the top of the heap is only trimmed past
+  // a few megabytes so that a frame's small blocks do not move it to and fro.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
 
   // Mesa's software rasteriser starts a thread per core; a game capped at
   // sixty frames a second needs few, and an idle menu should not keep a

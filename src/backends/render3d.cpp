@@ -13,6 +13,7 @@
 #include "backends/gl_program.h"
 #include "engine/log.h"
 #include "backends/render3d_shaders.h"
+#include "backends/shader_variants.h"
 #include "backends/terrain_gl.h"
 
 namespace racer {
@@ -85,8 +86,7 @@ void LogOnce(const std::string& key, const std::string& text) {
 
 struct Render3d::Program {
   GLuint id = 0;
-  bool failed = false;
-  uint32_t version = 0;
+  uint64_t lastUsed = 0;  // frame
   GLint builtin[kBuiltinCount];
   struct Prop {
     std::string name;  // as the material names it ("_MainTex" for "_MainTex_ST")
@@ -182,6 +182,7 @@ void Render3d::Forget() {
     if (auto tex = t->texture.lock()) tex->gpu = 0;
   terrain_->Forget();
   programs_.clear();
+  slotsByShader_.clear();
   meshes_.clear();
   textures_.clear();
   targets_.clear();
@@ -219,6 +220,7 @@ bool Render3d::Ready() {
 }
 
 void Render3d::Sweep() {
+  if (frameNumber_ % kSweepEvery == 0) ReleaseIdlePrograms();
   DropWhere(meshes_, [](const GpuMesh& m) { return m.mesh.expired(); });
   DropWhere(textures_, [](const GpuTexture& t) { return t.texture.expired(); });
   DropWhere(targets_, [](const GpuTarget& t) { return t.texture.expired(); });
@@ -235,6 +237,7 @@ void Render3d::Render(Engine& engine) {
   if (!Ready()) return;
   screenW_ = engine.screen().width;
   screenH_ = engine.screen().height;
+  ++frameNumber_;
   Sweep();
   frame_ = {};
   Graphics::RenderFrame(engine);
@@ -258,39 +261,87 @@ void Render3d::RestoreState() {
 
 // ---- programs ---------------------------------------------------------------------
 
+namespace {
+
+// The variant switches both stages are compiled with, before the libraries
+// (the fragment stage's holds the shading helpers both may call).
+const char* const kPixelLightsSwitch = "RACER_PIXEL_LIGHTS";
+const char* const kFogSwitch = "RACER_FOG";
+
+const ShaderLibraryReach& LibraryReach() {
+  static const ShaderLibraryReach reach(kFragmentLibrary, {kPixelLightsSwitch, kFogSwitch});
+  return reach;
+}
+
+}  // namespace
+
 // One program per shader, stage and variant: per-pixel lighting or not, fog
-// or not, as the quality level and the render settings are now.
+// or not, as the quality level and the render settings are now. A switch the
+// shader never reaches is left at 0, and shaders whose sources come out the
+// same share one GL program.
 Render3d::Program* Render3d::ProgramFor(const Shader& shader, Stage stage) {
-  const bool pixelLights = QualitySettings::pixelLightCount > 0, fog = RenderSettings::fog;
   const std::string key = shader.name + (stage == Stage::Mesh ? "#mesh" : "#screen");
-  std::unique_ptr<Program>& slot = programs_[key + (pixelLights ? "+lit" : "") + (fog ? "+fog" : "")];
-  if (slot && slot->version == shader.version) return slot->failed ? nullptr : slot.get();
-  if (slot && slot->id) glDeleteProgram(slot->id);
-  slot = std::make_unique<Program>();
-  Program& p = *slot;
-  p.version = shader.version;
+  ShaderSlot& slot = slotsByShader_[key];
+  if (slot.version != shader.version) slot = {shader.version};  // new sources: compiled afresh
+  if (slot.failed) return nullptr;
+  auto variantOf = [&slot]() -> Program*& {
+    const bool pixelLights = slot.reachesLights && QualitySettings::pixelLightCount > 0;
+    const bool fog = slot.reachesFog && RenderSettings::fog;
+    return slot.variants[(pixelLights ? 1 : 0) + (fog ? 2 : 0)];
+  };
+  if (slot.known)
+    if (Program* p = variantOf()) {
+      p->lastUsed = frameNumber_;
+      return p;
+    }
 
   ShaderSources built = BuiltInShaderSources(shader.name);
   const std::string fragBody = !shader.fragmentSource.empty() ? shader.fragmentSource : built.fragment ? built.fragment : "";
   std::string vertBody = !shader.vertexSource.empty() ? shader.vertexSource : built.vertex ? built.vertex : "";
   if (vertBody.empty()) vertBody = stage == Stage::Mesh ? kMeshVertex : kFullscreenVertex;
   if (fragBody.empty()) {
-    p.failed = true;
+    slot.failed = true;
     LogOnce(key, "shader " + shader.name + ": no program to draw it with (give it GLSL sources)");
     return nullptr;
   }
+  if (!slot.known) {
+    slot.known = true;
+    // Both stages have the switches and the shading helpers.
+    const ShaderLibraryReach& reach = LibraryReach();
+    slot.reachesLights = reach.Reaches(fragBody, kPixelLightsSwitch) || reach.Reaches(vertBody, kPixelLightsSwitch);
+    slot.reachesFog = reach.Reaches(fragBody, kFogSwitch) || reach.Reaches(vertBody, kFogSwitch);
+  }
+  Program*& variantSlot = variantOf();
+  if (variantSlot) {  // the switches it does not reach made no other program
+    variantSlot->lastUsed = frameNumber_;
+    return variantSlot;
+  }
+  const bool pixelLights = slot.reachesLights && QualitySettings::pixelLightCount > 0;
+  const bool fog = slot.reachesFog && RenderSettings::fog;
+
   const std::string header = es_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
   const char* inputs = stage == Stage::Mesh ? kMeshFragmentInputs : kFullscreenFragmentInputs;
+  const std::string variant = std::string("#define ") + kPixelLightsSwitch + (pixelLights ? " 1" : " 0") + "\n#define " +
+                              kFogSwitch + (fog ? " 1" : " 0") + "\n";
+  const std::string vertexSource = header + variant + kShaderPrelude + kShadingLibrary + vertBody;
+  const std::string fragmentSource = header + variant + kShaderPrelude + kFragmentLibrary + inputs + fragBody;
+  const size_t sources = std::hash<std::string>{}(vertexSource + '\0' + fragmentSource);
+  if (auto same = programs_.find(sources); same != programs_.end()) {
+    same->second->lastUsed = frameNumber_;
+    return variantSlot = same->second.get();
+  }
+
   std::string error;
-  const std::string variant = std::string("#define RACER_PIXEL_LIGHTS ") + (pixelLights ? "1" : "0") +
-                              "\n#define RACER_FOG " + (fog ? "1" : "0") + "\n";
-  p.id = BuildGlProgram(header + variant + kShaderPrelude + kShadingLibrary + vertBody,
-                        header + variant + kShaderPrelude + kFragmentLibrary + inputs + fragBody, error);
-  if (!p.id) {
-    p.failed = true;
+  const GLuint id = BuildGlProgram(vertexSource, fragmentSource, error);
+  if (!id) {
+    slot.failed = true;
     LogOnce(key + std::to_string(shader.version), "shader " + shader.name + ": " + error);
     return nullptr;
   }
+  auto owned = std::make_unique<Program>();
+  Program& p = *owned;
+  p.id = id;
+  p.lastUsed = frameNumber_;
   for (int i = 0; i < kBuiltinCount; ++i) p.builtin[i] = glGetUniformLocation(p.id, kBuiltinNames[i]);
 
   // Every active uniform whose name starts with '_' is a material property.
@@ -325,7 +376,26 @@ Render3d::Program* Render3d::ProgramFor(const Shader& shader, Stage stage) {
     p.props.push_back(std::move(prop));
   }
   glUseProgram(0);
-  return &p;
+  programs_[sources] = std::move(owned);
+  return variantSlot = &p;
+}
+
+// A program not drawn with for a while goes: a scene left behind gives its
+// programs' memory back (about a megabyte each under a software
+// rasteriser), and a screen that needs one again compiles it again.
+void Render3d::ReleaseIdlePrograms() {
+  for (auto it = programs_.begin(); it != programs_.end();) {
+    Program* p = it->second.get();
+    if (frameNumber_ - p->lastUsed <= kProgramIdleFrames) {
+      ++it;
+      continue;
+    }
+    for (auto& [key, slot] : slotsByShader_)
+      for (Program*& v : slot.variants)
+        if (v == p) v = nullptr;
+    glDeleteProgram(p->id);
+    it = programs_.erase(it);
+  }
 }
 
 // ---- meshes and textures ---------------------------------------------------------------

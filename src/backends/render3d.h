@@ -62,6 +62,11 @@ class Render3d : public RenderBackend {
   };
   Memory memory() const;
 
+  // GL programs alive: one per distinct pair of sources drawn with lately.
+  int programCount() const { return static_cast<int>(programs_.size()); }
+  // Frames a program may go undrawn with before it is deleted.
+  static constexpr uint64_t kProgramIdleFrames = 600;
+
  private:
   struct Program;
   struct GpuMesh;
@@ -74,6 +79,7 @@ class Render3d : public RenderBackend {
   void Sweep();
   void KnowScreenSize();
   Program* ProgramFor(const Shader& shader, Stage stage);
+  void ReleaseIdlePrograms();
   GpuMesh* MeshFor(const MeshPtr& mesh);
   unsigned TextureFor(const ShaderValue* v);
   GpuTarget* TargetFor(RenderTexture& rt);
@@ -92,7 +98,19 @@ class Render3d : public RenderBackend {
   unsigned emptyVao_ = 0;
   unsigned white_ = 0;
   int screenW_ = 0, screenH_ = 0;
-  std::unordered_map<std::string, std::unique_ptr<Program>> programs_;
+  // Programs by their sources (a hash of both stages'); the variants of
+  // each shader and stage ("Name#mesh") point into them.
+  std::unordered_map<size_t, std::unique_ptr<Program>> programs_;
+  struct ShaderSlot {
+    uint32_t version = 0;
+    bool known = false;  // its sources looked at: the two below are known
+    bool failed = false;
+    bool reachesLights = true, reachesFog = true;  // the variant switches its GLSL reaches
+    Program* variants[4] = {};                     // by lighting (1) and fog (2)
+  };
+  std::unordered_map<std::string, ShaderSlot> slotsByShader_;
+  static constexpr uint64_t kSweepEvery = 60;
+  uint64_t frameNumber_ = 0;
   std::unordered_map<uint64_t, std::unique_ptr<GpuMesh>> meshes_;
   std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> textures_;
   std::unordered_map<const RenderTexture*, std::unique_ptr<GpuTarget>> targets_;

@@ -240,6 +240,53 @@ TEST_F(Render3dTest, GameShadersReadPropertiesGlobalsAndReplaceOthers) {
   ExpectColor(At(*shot, rx, y), Color(1, 0, 0), "others still drawn");
 }
 
+TEST_F(Render3dTest, ShadersOfTheSameSourcesShareAProgramAndAnIdleOneIsLetGo) {
+  MakeCamera("Cam", CameraClearFlags::SolidColor);
+  auto shaderOf = [](const char* name, const char* body) {
+    Shader s;
+    s.name = name;
+    s.fragmentSource = body;
+    return Shader::Register(s);
+  };
+  const char* flat = "uniform vec4 _Color;\nvoid main() { fragColor = vec4(Fog(_Color.rgb, vWorldPos), 1.0); }";
+  // The same GLSL under two names, as the additive and alpha particles are.
+  MaterialPtr left = std::make_shared<Material>(shaderOf("Test/FlatA", flat));
+  MaterialPtr right = std::make_shared<Material>(shaderOf("Test/FlatB", flat));
+  left->SetColor(Color(1, 0, 0, 1));
+  right->SetColor(Color(0, 1, 0, 1));
+  MeshRenderer* l = Square("Left", {-1.2f, 0, 4}, left, 0, 1.5f);
+  MeshRenderer* r = Square("Right", {1.2f, 0, 4}, right, 0, 1.5f);
+  Render3d& pass = window.render3d();
+  TexturePtr shot = Shot();
+  ASSERT_TRUE(shot);
+  ExpectColor(At(*shot, 180, 180), Color(1, 0, 0), "left, its own colour");
+  ExpectColor(At(*shot, 460, 180), Color(0, 1, 0), "right, its own colour");
+  EXPECT_EQ(pass.programCount(), 1);
+
+  // Lit per pixel or per vertex, a shader that is not lit is the same program;
+  // one that is gets one per lighting.
+  QualitySettings::pixelLightCount = 0;
+  Shot();
+  EXPECT_EQ(pass.programCount(), 1);
+  MaterialPtr shiny = std::make_shared<Material>(shaderOf(
+      "Test/Shiny", "void main() { fragColor = vec4(vec3(Specular(FaceNormal(), ViewDir(), 0.9)), 1.0); }"));
+  r->SetSharedMaterial(shiny);
+  Shot();
+  QualitySettings::pixelLightCount = 1;
+  Shot();
+  EXPECT_EQ(pass.programCount(), 3);
+
+  // Not drawn with for a while, the programs go; drawn again, they come back.
+  l->gameObject()->SetActive(false);
+  r->gameObject()->SetActive(false);
+  for (uint64_t i = 0; i < Render3d::kProgramIdleFrames + 61; ++i) window.Render(*engine);
+  EXPECT_EQ(pass.programCount(), 0);
+  l->gameObject()->SetActive(true);
+  shot = Shot();
+  ExpectColor(At(*shot, 180, 180), Color(1, 0, 0), "left, compiled again");
+  EXPECT_EQ(pass.programCount(), 1);
+}
+
 class Invert : public ImageEffect {
   RACER_CLASS(Invert, ImageEffect)
   MaterialPtr material;
