@@ -55,6 +55,27 @@ Color Tinted(const Graphic& g, float alpha) {
   return c;
 }
 
+// An opaque picture or plain colour over the whole screen, unclipped and
+// unturned, hides everything drawn before it. Pictures count only once
+// their pixels are known to be opaque, render targets never (their alpha is
+// whatever was drawn).
+bool CoversScreen(Graphic& g, Color c, const Affine2& m, Rect r, const ClipRect& clip, int sw, int sh) {
+  if (c.a < 1 || !m.axisAligned()) return false;
+  if (clip.enabled && (clip.x > 0 || clip.y > 0 || clip.x + clip.w < sw || clip.y + clip.h < sh)) return false;
+  const Box b = ScreenBox(m, r);
+  if (b.x0 > 0.5f || b.y0 > 0.5f || b.x1 < sw - 0.5f || b.y1 < sh - 0.5f) return false;
+  Texture* picture = nullptr;
+  if (auto* img = dynamic_cast<Image*>(&g)) {
+    if (img->preserveAspect || (img->type == ImageType::Filled && img->fillAmount < 1)) return false;
+    if (img->sprite) picture = img->sprite->texture.get();
+  } else if (auto* raw = dynamic_cast<RawImage*>(&g)) {
+    picture = raw->texture.get();
+  } else {
+    return false;
+  }
+  return !picture || (!picture->isRenderTarget && picture->Opaque());
+}
+
 // What a node passes on to its children: the clip of the masks above and
 // whether they belong to a canvas placed in the 3-D world.
 struct NodeInfo {
@@ -195,6 +216,10 @@ void UiRenderer::Build(Engine& engine, UiBatch& batch) {
       if (c.a <= 0 || Outside(ScreenBox(m, r), clip, sw, sh)) {
         ++stats_.culled;
         continue;
+      }
+      if (CoversScreen(*g, c, m, r, clip, sw, sh)) {
+        batch.Clear();  // all of it hidden
+        stats_.screenCovered = true;
       }
       if (auto* img = dynamic_cast<Image*>(g)) DrawImage(*img, m, r, rt->pivot, PackColor(c), clip, batch);
       else if (auto* raw = dynamic_cast<RawImage*>(g)) DrawRawImage(*raw, m, r, PackColor(c), clip, batch);

@@ -33,6 +33,9 @@ class UiRenderer {
     int glyphs = 0;
     int vertices = 0;
     int drawCalls = 0;
+    // An opaque graphic hides the whole screen: what lay under it is left
+    // out of the batch, and the window skips the 3-D view.
+    bool screenCovered = false;
   };
   const Stats& stats() const { return stats_; }
   Atlas& atlas() { return atlas_; }

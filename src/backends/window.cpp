@@ -325,6 +325,8 @@ void Window::Render(Engine& engine) {
                   batch_);
   }
   gl_->BeginFrame(drawW_, drawH_, Color::Black());
+  // Under an opaque full-screen layer of the interface no camera draws to the screen.
+  Graphics::screenCovered = ui_.stats().screenCovered;
   render3d_.Render(engine);  // the cameras' 3-D pass, before the interface goes on top
   gl_->DrawUi(batch_, ui_.atlas(), drawW_, drawH_);
   ShiftPicture();

@@ -51,6 +51,11 @@ struct Texture {
   // Called after an upload: frees rgba when the picture can be read again
   // and a GPU backend keeps pictures; otherwise nothing happens.
   void ReleasePixels();
+  // Every pixel fully opaque, as far as is known: worked out once per
+  // version while the pixels are at hand (before they are let go), false
+  // while unknown. The interface tells by it that a picture hides what is
+  // behind it.
+  bool Opaque();
 
   // Counted per open window: while any is open, pictures from files live on
   // the GPU only (the first window to open lets go of the pixels of those
@@ -62,6 +67,8 @@ struct Texture {
 
  private:
   bool reloadFailed_ = false;
+  uint32_t opaqueVersion_ = 0;  // the version opaque_ was worked out for; 0: not yet
+  bool opaque_ = false;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 

@@ -48,7 +48,9 @@ Texture::Texture(const Texture& other)
       glyphs(other.glyphs),
       gpu(0),  // the copy has no GPU texture of its own
       sourceFile(other.sourceFile),
-      reloadFailed_(other.reloadFailed_) {
+      reloadFailed_(other.reloadFailed_),
+      opaqueVersion_(other.opaqueVersion_),
+      opaque_(other.opaque_) {
   Enter(this);
 }
 Texture::~Texture() {
@@ -79,7 +81,21 @@ bool Texture::EnsurePixels() {
 
 void Texture::ReleasePixels() {
   if (sourceFile.empty() || reloadFailed_ || !gpuKeepsPictures()) return;
+  Opaque();  // known from now on without the pixels
   std::vector<uint8_t>().swap(rgba);
+}
+
+bool Texture::Opaque() {
+  if (opaqueVersion_ == version) return opaque_;
+  if (!HasPixels()) return false;
+  opaque_ = true;
+  for (size_t i = 3; i < rgba.size(); i += 4)
+    if (rgba[i] != 255) {
+      opaque_ = false;
+      break;
+    }
+  opaqueVersion_ = version;
+  return opaque_;
 }
 
 void Texture::SetGpuKeepsPictures(bool on) {

@@ -159,6 +159,43 @@ TEST_F(Render3dTest, ARenderTextureTargetReceivesPixelsTheInterfaceCanShow) {
   EXPECT_FALSE(window.render3d().ReadPixels(never, px, error));
 }
 
+// A panel of the interface that hides the whole screen: the camera drawing
+// to the screen is skipped (and with it what it would set off), a camera
+// into a texture the panel shows still renders; once the panel lets any of
+// the view through, the screen camera draws again.
+TEST_F(Render3dTest, UnderAnOpaqueFullScreenPanelOnlyCamerasIntoTexturesRender) {
+  Camera* screen = MakeCamera("Screen", CameraClearFlags::SolidColor, Color(1, 0, 0, 1));
+  RenderTexturePtr rt = RenderTexture::Create(64, 64, 16);
+  Camera* preview = MakeCamera("Preview", CameraClearFlags::SolidColor, Color(0, 1, 0, 1));
+  preview->targetTexture = rt;
+  GameObject* canvas = engine->CreateObject("Canvas", true);
+  canvas->AddComponent<Canvas>();
+  canvas->AddComponent<CanvasScaler>()->referenceResolution = {640, 360};
+  GameObject* panel = engine->CreateObject("Panel", true, canvas->transform());
+  static_cast<RectTransform*>(panel->transform())->sizeDelta = {640, 360};
+  Image* cover = panel->AddComponent<Image>();
+  cover->color = Color(0, 0, 1, 1);
+  GameObject* shown = engine->CreateObject("Preview", true, panel->transform());
+  static_cast<RectTransform*>(shown->transform())->sizeDelta = {100, 100};
+  shown->AddComponent<RawImage>()->texture = rt->texture();
+
+  const uint64_t screenBefore = screen->renderCount(), previewBefore = preview->renderCount();
+  TexturePtr shot = Shot();
+  ASSERT_TRUE(shot);
+  // (A shot draws the frame twice: once as the frame, once for the picture.)
+  EXPECT_EQ(screen->renderCount(), screenBefore) << "hidden: not drawn";
+  EXPECT_GT(preview->renderCount(), previewBefore);
+  EXPECT_EQ(Graphics::stats().camerasSkipped, preview->renderCount() - previewBefore);
+  ExpectColor(At(*shot, 20, 20), Color(0, 0, 1), "the panel");
+  ExpectColor(At(*shot, 320, 180), Color(0, 1, 0), "the preview on it");
+
+  cover->color.a = 0.5f;
+  shot = Shot();
+  ASSERT_TRUE(shot);
+  EXPECT_GT(screen->renderCount(), screenBefore);
+  ExpectColor(At(*shot, 20, 20), Color(0.5f, 0, 0.5f), "the view through the panel", 0.05f);
+}
+
 // A scissored camera clears and draws only its part; the rest of its target
 // keeps what it had, also through the multisampled buffer (which other
 // cameras of the same size share) and where the level would scale the view.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/engine.h"
 #include "engine/ui.h"
@@ -138,6 +139,57 @@ TEST_F(UiRendererTest, NothingInvisibleIsDrawn) {
   Build();
   EXPECT_TRUE(batch.vertices().empty());
   EXPECT_EQ(batch.drawCalls(), 0);
+}
+
+// An opaque layer over the whole screen hides what was drawn before it (and
+// the 3-D view, which the window then skips); anything less than opaque,
+// whole and square leaves the screen uncovered.
+TEST_F(UiRendererTest, AnOpaqueFullScreenLayerHidesWhatIsUnderIt) {
+  auto picture = [](uint8_t oneAlpha) {
+    SpritePtr s = MakeSprite(64, 64);
+    for (size_t i = 3; i < s->texture->rgba.size(); i += 4) s->texture->rgba[i] = 255;
+    s->texture->rgba[3] = oneAlpha;
+    return s;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Image&, RectTransform&)> change;
+    bool covers;
+  };
+  const Case cases[] = {
+      {"a plain colour", [](Image&, RectTransform&) {}, true},
+      {"an opaque picture", [&](Image& i, RectTransform&) { i.sprite = picture(255); }, true},
+      {"a picture with one see-through pixel", [&](Image& i, RectTransform&) { i.sprite = picture(254); }, false},
+      {"nearly opaque", [](Image& i, RectTransform&) { i.color.a = 0.99f; }, false},
+      {"a pixel short of the edge", [](Image&, RectTransform& rt) { rt.sizeDelta.x -= 2; }, false},
+      {"turned", [](Image&, RectTransform& rt) { rt.SetLocalEulerAngles({0, 0, 1}); }, false},
+      {"filled halfway", [](Image& i, RectTransform&) {
+         i.type = ImageType::Filled;
+         i.fillAmount = 0.5f;
+       }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Image* under = ImageBox("Under", {0, 0}, {300, 300});
+    under->color = Color(1, 0, 0, 1);
+    Image* panel = ImageBox("Panel", {0, 0}, {1280, 720});
+    panel->color = Color(0, 0, 1, 1);
+    c.change(*panel, *static_cast<RectTransform*>(panel->transform()));
+    Image* above = ImageBox("Above", {0, 0}, {100, 100});
+    above->color = Color(0, 1, 0, 1);
+    Build();
+    EXPECT_EQ(renderer.stats().screenCovered, c.covers);
+    EXPECT_EQ(WithColor(Color(1, 0, 0, 1)).empty(), c.covers) << "what lies under the panel";
+    EXPECT_EQ(WithColor(Color(0, 1, 0, 1)).size(), 4u) << "what lies above it";
+    for (GameObject* g : {under->gameObject(), panel->gameObject(), above->gameObject()}) engine->DestroyImmediate(g);
+  }
+  // A render target's alpha is whatever was drawn into it: never taken as opaque.
+  auto target = std::make_shared<Texture>();
+  target->width = target->height = 64;
+  target->isRenderTarget = true;
+  Box("Raw", {0, 0}, {1280, 720})->AddComponent<RawImage>()->texture = target;
+  Build();
+  EXPECT_FALSE(renderer.stats().screenCovered);
 }
 
 TEST_F(UiRendererTest, CanvasesDrawBySortingOrder) {

@@ -13,7 +13,11 @@ namespace racer {
 
 namespace {
 RenderBackend* g_backend = nullptr;  // the GPU is the process's, not an engine's
-const bool g_hooked = (Engine::AtEngineEnd([] { Graphics::invertCulling = false; }), true);
+const bool g_hooked = (Engine::AtEngineEnd([] {
+                         Graphics::invertCulling = false;
+                         Graphics::screenCovered = false;
+                       }),
+                       true);
 }  // namespace
 
 RACER_REGISTER(CameraHook, )
@@ -21,6 +25,7 @@ RACER_REGISTER(ImageEffect, )
 RACER_REGISTER(RenderObjectHook, )
 
 bool Graphics::invertCulling = false;
+bool Graphics::screenCovered = false;
 
 void Graphics::SetBackend(RenderBackend* b) { g_backend = b; }
 RenderBackend* Graphics::backend() { return g_backend; }
@@ -108,7 +113,12 @@ void Graphics::RenderFrame(Engine& engine) {
   (void)engine;
   for (Camera* c : Camera::allCameras()) {
     Ref<Camera> ref(c);  // a hook of an earlier camera may destroy it
-    if (ref && c->IsActiveAndEnabled()) RenderCamera(*c);
+    if (!ref || !c->IsActiveAndEnabled()) continue;
+    if (screenCovered && !c->targetTexture) {
+      ++Registry().stats.camerasSkipped;
+      continue;
+    }
+    RenderCamera(*c);
   }
 }
 

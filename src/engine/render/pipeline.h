@@ -86,6 +86,12 @@ class Graphics {
   static CameraPass BuildPass(Camera& camera);
   // Mirrors draw with the winding flipped.
   static bool invertCulling;
+  // Set each frame by the window before the cameras render: an opaque layer
+  // of the interface hides the whole screen, so RenderFrame skips the
+  // cameras that draw to the screen, and with them what their render sets
+  // off (mirrors); cameras into render textures, which the interface may
+  // show on top, still render.
+  static bool screenCovered;
 
   // Null: headless. The window's pass sets itself while it lives.
   static void SetBackend(RenderBackend* b);
@@ -94,6 +100,7 @@ class Graphics {
   struct Stats {
     uint64_t cameraRenders = 0;
     uint64_t blits = 0;
+    uint64_t camerasSkipped = 0;  // by RenderFrame, under a covered screen
     size_t lastItems = 0;  // draw items of the last camera render
   };
   static const Stats& stats();
