@@ -40,7 +40,9 @@ TexturePtr ContactShadow() {
 }
 
 // A flat round slab, finer than the cylinder primitive: its edge is in view.
-MeshPtr Disc(const std::string& name, float radius, float height, int segments) {
+// The top is `rings` rings round the centre, for a shader that lights it
+// per vertex.
+MeshPtr Disc(const std::string& name, float radius, float height, int segments, int rings = 1) {
   if (MeshPtr m = Mesh::Find(name)) return m;
   auto m = std::make_shared<Mesh>(name);
   auto add = [&](Vec3 p, Vec3 n) {
@@ -49,13 +51,21 @@ MeshPtr Disc(const std::string& name, float radius, float height, int segments) 
     m->uv.push_back({p.x / radius * 0.5f + 0.5f, p.z / radius * 0.5f + 0.5f});
     return static_cast<uint32_t>(m->vertices.size() - 1);
   };
+  auto at = [&](float a, float r, float y) { return Vec3{std::cos(a) * r, y, std::sin(a) * r}; };
   const uint32_t centre = add({0, height, 0}, {0, 1, 0});
+  // The top's vertices, ring by ring (segments + 1 a ring, the seam twice).
+  const auto topFirst = static_cast<uint32_t>(m->vertices.size());
+  for (int k = 1; k <= rings; ++k)
+    for (int i = 0; i <= segments; ++i) add(at(2 * kPi * i / segments, radius * k / rings, height), {0, 1, 0});
+  auto top = [&](int k, int i) { return topFirst + static_cast<uint32_t>((k - 1) * (segments + 1) + i); };
   for (int i = 0; i < segments; ++i) {
+    m->triangles.insert(m->triangles.end(), {centre, top(1, i + 1), top(1, i)});  // clockwise from above
+    for (int k = 1; k < rings; ++k)
+      m->triangles.insert(m->triangles.end(), {top(k, i), top(k + 1, i + 1), top(k + 1, i), top(k, i), top(k, i + 1),
+                                               top(k + 1, i + 1)});
     float a0 = 2 * kPi * i / segments, a1 = 2 * kPi * (i + 1) / segments;
-    Vec3 p0{std::cos(a0) * radius, height, std::sin(a0) * radius}, p1{std::cos(a1) * radius, height, std::sin(a1) * radius};
-    uint32_t t0 = add(p0, {0, 1, 0}), t1 = add(p1, {0, 1, 0});
-    m->triangles.insert(m->triangles.end(), {centre, t1, t0});  // clockwise from above
-    Vec3 n0{std::cos(a0), 0, std::sin(a0)}, n1{std::cos(a1), 0, std::sin(a1)};
+    Vec3 p0 = at(a0, radius, height), p1 = at(a1, radius, height);
+    Vec3 n0 = at(a0, 1, 0), n1 = at(a1, 1, 0);
     uint32_t s0 = add(p0, n0), s1 = add(p1, n1), b0 = add({p0.x, 0, p0.z}, n0), b1 = add({p1.x, 0, p1.z}, n1);
     m->triangles.insert(m->triangles.end(), {s0, s1, b1, s0, b1, b0});
   }
@@ -145,11 +155,17 @@ GameObject* AddShowroomBackdrop(Engine& engine, std::vector<BuiltCar>* carsOut) 
 
   GameObject* table = engine.CreateObject("Turntable", false, t);
   table->AddComponent<ShowroomTurntable>();
-  MaterialPtr disc = Material::Create("Racer/Standard", "Turntable");
-  disc->SetColor(Color::Hex(0x161B24));
-  disc->SetFloat("_Glossiness", 0.75f);
-  disc->SetFloat("_Metallic", 0.3f);
-  Prop(engine, "Disc", table->transform(), Disc("Showroom/Turntable", 3.2f, 0.04f, 96), disc);
+  // The turntable's top is a floor too: the floor's shader (its sheen per
+  // vertex, no grid, no fade) at the colour and sheen a dark, slightly
+  // metallic glossy disc had with the general shader, at a fraction of its
+  // cost per pixel; the sun's highlight never shows on it from here.
+  MaterialPtr disc = Material::Create("Racer/Ground", "Turntable");
+  disc->SetColor(Color::Hex(0x161B24) * Color(0.82f, 0.82f, 0.82f, 1));
+  disc->SetFloat("_GridWidth", 0);
+  disc->SetFloat("_Glossiness", 0.12f);
+  disc->SetFloat("_FadeStart", 1000);
+  disc->SetFloat("_FadeEnd", 1001);
+  Prop(engine, "Disc", table->transform(), Disc("Showroom/Turntable", 3.2f, 0.04f, 96, 8), disc);
   MaterialPtr rim = Material::Create("Racer/Unlit", "Turntable Ring");
   rim->SetColor(Color::Hex(0x6FA8FF));
   Prop(engine, "Ring", table->transform(), Disc("Showroom/TurntableRing", 3.26f, 0.024f, 96), rim);

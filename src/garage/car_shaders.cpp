@@ -29,10 +29,15 @@ uniform float _Glossiness;
 uniform vec4 _ReflectionColor;
 uniform float _ReflectionStrength;
 uniform float _StudioLights;
-// Six tall panels round the car, 16 degrees wide, from the floor to the ceiling.
+// Six tall panels round the car, 16 degrees wide, from the floor to the
+// ceiling, centred on the headings 15 + 60k degrees, where the sine of six
+// times the heading is 1: worked out from the heading's sine and cosine, as
+// an arctangent is dear on a software rasteriser (0.637 and 0.729 are that
+// sine 8.4 and 7.2 degrees off a centre).
 float Softboxes(vec3 r) {
-  float k = fract(atan(r.z, r.x) / 1.0471976 + 0.25);
-  float across = smoothstep(0.14, 0.12, abs(k - 0.5));
+  vec2 h = r.xz * inversesqrt(max(dot(r.xz, r.xz), 1e-8));
+  float s3 = h.y * (3.0 - 4.0 * h.y * h.y), c3 = h.x * (4.0 * h.x * h.x - 3.0);
+  float across = smoothstep(0.637, 0.729, 2.0 * s3 * c3);
   float up = smoothstep(-0.12, -0.04, r.y) * (1.0 - smoothstep(0.55, 0.7, r.y));
   return across * up;
 }
@@ -56,8 +61,10 @@ void main() {
   vec3 tint = mix(vec3(0.9), base / peak * (0.35 + 0.65 * peak), 0.85);
   c += env * tint * metal * (0.55 + 0.45 * gloss);
   // Flakes: tiny facets in the paint catch the lights, more the more metallic.
-  vec3 cell = floor(vWorldPos * 60.0);
-  float flake = fract(sin(dot(cell, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
+  // A hash of the cell without a sine (dear on a software rasteriser).
+  vec3 cell = fract(floor(vWorldPos * 60.0) * 0.1031);
+  cell += dot(cell, cell.yzx + 33.33);
+  float flake = fract((cell.x + cell.y) * cell.z);
   c += uLightColor * tint * metal * smoothstep(0.97, 1.0, flake) * 0.12 * (0.4 + 0.6 * max(dot(n, uLightDir), 0.0));
   // Clear coat: colourless, mostly at grazing angles, only on gloss.
   c += env * (0.04 + 0.55 * fres) * gloss;
