@@ -116,7 +116,7 @@ TEST_F(Render3dTest, TheQualityLevelSetsTheViewsSizeAndTheSkyStaysBehind) {
     int level;
     int viewWidth;
   };
-  for (Case c : {Case{0, 320}, Case{3, 640}, Case{5, 640}}) {
+  for (Case c : {Case{0, 320}, Case{3, 480}, Case{4, 640}, Case{5, 640}}) {
     SCOPED_TRACE("quality " + std::to_string(c.level));
     QualitySettings::SetQualityLevel(c.level);
     TexturePtr shot = Shot();

@@ -46,17 +46,20 @@ const bool g_settingsReset = (Engine::AtEngineEnd([] {
 
 const std::vector<QualityLevel>& QualitySettings::levels() {
   // Six levels, as the game's options index them (0, 1, 3 and 5 are offered).
-  // "High", the default, keeps sixty frames a second at 1280x720 on a
-  // two-thread software rasteriser: no multisampling there, as that alone
-  // costs more than the rest of the frame; the two levels above are the
-  // player's choice to spend more.
+  // "High", the default, is the one a two-thread software rasteriser is to
+  // hold sixty frames a second with at 1280x720: no multisampling there, as
+  // that alone costs more than the rest of the frame, and the 3-D view at
+  // three quarters of the screen's size (56 % of its pixels, stretched
+  // bilinearly; the interface stays sharp), as its pixels are most of the
+  // frame; "Medium" is not sharper. The two levels above are the player's
+  // choice to spend more.
   // clang-format off
   //  name         lights  AA  scale shadow map   refl particles foliage distance
   static const std::vector<QualityLevel> table = {
       {"Very Low",  0, 0, 0.5f,  0, 0,    64,  0.25f, 0.25f, 150},
       {"Low",       0, 0, 0.75f, 1, 0,    128, 0.5f,  0.5f,  250},
-      {"Medium",    1, 0, 1.0f,  1, 0,    256, 0.75f, 0.75f, 400},
-      {"High",      1, 0, 1.0f,  1, 512,  256, 1.0f,  1.0f,  600},
+      {"Medium",    1, 0, 0.75f, 1, 0,    256, 0.75f, 0.75f, 400},
+      {"High",      1, 0, 0.75f, 1, 512,  256, 1.0f,  1.0f,  600},
       {"Very High", 1, 2, 1.0f,  2, 1024, 512, 1.0f,  1.0f,  900},
       {"Ultra",     2, 4, 1.0f,  2, 2048, 1024, 1.0f, 1.0f,  1500}};
   // clang-format on
