@@ -210,22 +210,25 @@ void main() {
 
 // The floor: colour or texture, optional grid lines, a soft sheen of the
 // sky, and a fade into the horizon colour with distance, so that the floor's
-// edge never shows against the sky. A floor is flat and the sheen, its
-// highlight and the sky it fades into change slowly over it, so they are
+// edge never shows against the sky. A floor is flat and the sky it mirrors,
+// its highlight and the sky it fades into change slowly over it, so they are
 // worked out per vertex (on a mesh fine enough for them: the showroom's is)
-// and only the grid, the texture, the fade and the fog per pixel, which on a
-// software rasteriser is most of the menu's frame.
+// and only the grid, the texture, the Fresnel term (which changes fast
+// round the camera's feet, whatever the mesh), the fade and the fog per
+// pixel: on a software rasteriser the floor is most of the menu's frame.
 const std::string kGroundVertex = std::string(kMeshVertexStage) + R"(
 uniform float _Glossiness;
-out vec3 vLit;      // ambient and sun on the floor's colour
-out vec3 vSheen;    // the mirrored sky and the sun's highlight, added
-out vec3 vHorizon;  // the sky just where the floor fades
+out vec3 vLit;        // ambient and sun on the floor's colour
+out vec3 vMirror;     // the mirrored sky times the gloss, before the Fresnel term
+out vec3 vHighlight;  // the sun's highlight, added
+out vec3 vHorizon;    // the sky just where the floor fades
 void main() {
   MeshVertex();
   vec3 n = vNormal, v = normalize(uCameraPos - vWorldPos);
   vLit = AmbientLight(n) + DiffuseLight(n, vVertexLight);
   float gloss = clamp(_Glossiness, 0.0, 1.0);
-  vSheen = Environment(reflect(-v, n)) * gloss * (0.04 + 0.5 * Fresnel(n, v)) + uLightColor * Specular(n, v, gloss) * gloss;
+  vMirror = Environment(reflect(-v, n)) * gloss;
+  vHighlight = uLightColor * Specular(n, v, gloss) * gloss;
   vHorizon = Sky(-v);
 }
 )";
@@ -239,7 +242,8 @@ uniform float _GridWidth;
 uniform float _FadeStart;
 uniform float _FadeEnd;
 in vec3 vLit;
-in vec3 vSheen;
+in vec3 vMirror;
+in vec3 vHighlight;
 in vec3 vHorizon;
 void main() {
   vec3 base = (texture(_MainTex, vUv) * _Color * vColor).rgb;
@@ -254,7 +258,7 @@ void main() {
     line *= clamp(1.5 - max(w.x, w.y) * 4.0, 0.0, 1.0);
     base = mix(base, _GridColor.rgb, line * _GridColor.a);
   }
-  vec3 c = base * vLit + vSheen;
+  vec3 c = base * vLit + vMirror * (0.04 + 0.5 * Fresnel(normalize(vNormal), ViewDir())) + vHighlight;
   float dist = length(vWorldPos.xz - uCameraPos.xz);
   float fade = smoothstep(_FadeStart, max(_FadeEnd, _FadeStart + 0.01), dist);
   c = mix(Fog(c, vWorldPos), vHorizon, fade);
