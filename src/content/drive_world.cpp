@@ -26,6 +26,53 @@ constexpr Landmark kLandmarks[] = {
 constexpr float kRing = 300;
 constexpr float kRoadWidth = 10;
 
+// Most of the world is matte paint on flat faces, where light per vertex is
+// light per pixel: lit in the vertex stage, a pixel pays only for the fog.
+// Most of the drive's picture is drawn with it, and with it the mirrors'.
+const char* const kMatteVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform vec4 _Color;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vVertexLight;
+out float vViewDepth;
+void main() {
+  vec4 wp = uModel * vec4(aPos, 1.0);
+  vec3 n = normalize(uNormalMatrix * aNormal);
+  vWorldPos = wp.xyz;
+  vNormal = n;
+  vUv = aUv;
+  vVertexLight = uLightColor * max(dot(n, uLightDir), 0.0);
+  // Brighter from above than from below, as under a sky (the standard shader's ambient).
+  vec3 ambient = uAmbient * (0.75 + 0.35 * n.y) + 0.15 * mix(uSkyBottom, uSkyTop, n.y * 0.5 + 0.5);
+  vColor = vec4(_Color.rgb * aColor.rgb * (ambient + vVertexLight), 1.0);
+  vViewDepth = -(uView * wp).z;
+  gl_Position = uViewProj * wp;
+}
+)";
+const char* const kMatteFragment = R"(
+void main() { fragColor = vec4(Fog(vColor.rgb, vWorldPos), 1.0); }
+)";
+constexpr const char* kMatte = "Racer/Matte";
+// Below this gloss a paint is matte; shinier ones keep their highlight.
+constexpr float kMatteGloss = 0.5f;
+
+void RegisterMatte() {
+  if (Shader::Find(kMatte)) return;
+  Shader s;
+  s.name = kMatte;
+  s.properties = {ColorProperty("_Color", Color::White())};
+  s.subShaders = {Shader::SubShader{{{"RenderType", "Opaque"}}}};
+  s.vertexSource = kMatteVertex;
+  s.fragmentSource = kMatteFragment;
+  Shader::Register(s);
+}
+
 class Builder {
  public:
   Builder(Engine& engine, DriveWorld& world) : engine_(engine), world_(world) {}
@@ -33,9 +80,9 @@ class Builder {
   MaterialPtr Paint(unsigned hex, float gloss = 0.25f, float alpha = 1) {
     const uint64_t key = (static_cast<uint64_t>(hex) << 8) | static_cast<uint64_t>(alpha * 255);
     if (auto it = paints_.find(key); it != paints_.end()) return it->second;
-    MaterialPtr m = Material::Create("Racer/Standard", "World " + std::to_string(hex));
+    MaterialPtr m = Material::Create(gloss < kMatteGloss ? kMatte : "Racer/Standard", "World " + std::to_string(hex));
     m->SetColor(Color::Hex(hex, alpha));
-    m->SetFloat("_Glossiness", gloss);
+    if (gloss >= kMatteGloss) m->SetFloat("_Glossiness", gloss);
     return paints_[key] = m;
   }
 
@@ -371,6 +418,7 @@ DriveWorld BuildDriveWorld(Engine& engine) {
   RenderSettings::fogStartDistance = 220;
   RenderSettings::fogEndDistance = 650;
 
+  RegisterMatte();
   DriveWorld world;
   Builder(engine, world).Build();
 

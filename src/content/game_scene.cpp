@@ -28,6 +28,7 @@
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/render.h"
+#include "engine/render/static_batch.h"
 #include "garage/car_builder.h"
 #include "garage/init_car.h"
 #include "progress/zant_operate_function.h"
@@ -201,6 +202,10 @@ DriveScene BuildDriveScene(Engine& engine, const DriveWorld& world, bool levelGo
 void BuildGameScene(Engine& engine) {
   DriveWorld world = BuildDriveWorld(engine);
   AddDriveEffects(engine, world);
+  // The world stands still but for the goal beacon (moved from mark to
+  // mark) and what the effects animate (left out by their scripts): it is
+  // drawn in a few merged meshes instead of a call per dash, crate and tree.
+  CombineStatic(world.root, 64, {world.goalMarker});
   BuildDriveScene(engine, world, true);
 }
 

@@ -139,6 +139,29 @@ TEST_F(RenderTest, APassHoldsWhatTheCameraSeesSortedForDrawing) {
   EXPECT_EQ(Names(pass).back(), "Overlay");
 }
 
+TEST_F(RenderTest, AScissoredCameraCullsToItsPartOfTheView) {
+  Camera* cam = MakeCamera();
+  Cube("Left", {-6, 0, 10}, Material::Create("Racer/Standard"));
+  Cube("Middle", {0, 0, 10}, Material::Create("Racer/Standard"));
+  Cube("Right", {6, 0, 10}, Material::Create("Racer/Standard"));
+  Cube("High", {6, 6, 10}, Material::Create("Racer/Standard"));
+  struct Case {
+    Rect scissor;
+    std::vector<std::string> drawn;
+  };
+  // The camera looks along +z, so +x is to the right of the picture.
+  const Case cases[] = {
+      {{0, 0, 1, 1}, {"Middle", "Left", "Right", "High"}},
+      {{0.7f, 0, 0.3f, 0.5f}, {"Right"}},
+      {{0.7f, 0.5f, 0.3f, 0.5f}, {"Right", "High"}},  // the right cube's top half reaches above the middle
+      {{0.45f, 0.45f, 0.1f, 0.1f}, {"Middle"}},
+  };
+  for (const Case& c : cases) {
+    cam->scissorRect = c.scissor;
+    EXPECT_EQ(Names(Graphics::BuildPass(*cam)), c.drawn) << c.scissor.x << "," << c.scissor.y;
+  }
+}
+
 TEST_F(RenderTest, AWorldBoxFollowsEveryChangeAboveItAndOfItsMesh) {
   Camera* cam = MakeCamera();
   GameObject* car = engine().CreateObject("Car");

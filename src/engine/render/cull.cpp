@@ -1,5 +1,6 @@
 #include "engine/render/cull.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/camera.h"
@@ -31,9 +32,25 @@ bool StillDrawable(const Renderer& r) {
   return r.IsActiveAndEnabled() && !r.sharedMaterials.empty() && r.mesh();
 }
 
+Mat4 ScissoredView(const Mat4& viewProjection, const Rect& scissor) {
+  Mat4 vp = viewProjection;
+  // Each axis: the scissor's span of clip space [lo, hi] stretched to [-1, 1].
+  auto narrow = [&](int row, float from, float size) {
+    const float lo = std::clamp(from, 0.0f, 1.0f) * 2 - 1, hi = std::clamp(from + size, 0.0f, 1.0f) * 2 - 1;
+    if (!std::isfinite(lo) || !std::isfinite(hi) || hi - lo >= 2 || hi - lo <= 1e-6f) return;
+    const float mid = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
+    for (int c = 0; c < 4; ++c) vp.at(row, c) = (vp.at(row, c) - mid * vp.at(3, c)) / half;
+  };
+  narrow(0, scissor.x, scissor.width);
+  narrow(1, scissor.y, scissor.height);
+  return vp;
+}
+
 void CullRenderers(const Camera& camera, const Mat4& viewProjection, std::vector<Culled>& out) {
   out.clear();
-  const Frustum frustum(viewProjection);
+  // What lies outside the scissor is never drawn: a mirror's camera keeps
+  // to its glass's part of the view.
+  const Frustum frustum(ScissoredView(viewProjection, camera.scissorRect));
   for (Renderer* r : Renderer::All()) {
     if (!camera.Sees(r->gameObject()) || r->sharedMaterials.empty() || !r->IsActiveAndEnabled()) continue;
     const Mesh* mesh = r->mesh();

@@ -2,6 +2,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/gameobject.h"
 #include "engine/math.h"
 #include "engine/render/mesh.h"
 
@@ -24,10 +25,15 @@ struct Culled {
   Bounds bounds;
 };
 
+// `viewProjection` narrowed to a scissor (fractions of the viewport): the
+// part of the view it keeps, as a view of its own.
+Mat4 ScissoredView(const Mat4& viewProjection, const Rect& scissor);
+
 // The renderers `camera` draws through `viewProjection`, in creation order:
 // the object's layer in the culling mask (the cheapest test first), the
 // renderer enabled in an active object with a mesh and materials, its world
-// box touching the view. `out` is cleared first.
+// box touching the view (the part of it within the camera's scissorRect).
+// `out` is cleared first.
 void CullRenderers(const Camera& camera, const Mat4& viewProjection, std::vector<Culled>& out);
 
 // Whether a culled renderer may still be drawn after the hooks that ran
