@@ -150,6 +150,8 @@ void BM_DriveInWindow(benchmark::State& state) {
 BENCHMARK(BM_DriveInWindow)
     ->Args({0, 0})
     ->Args({0, 1})
+    ->Args({3, 0})
+    ->Args({3, 1})
     ->Args({5, 0})
     ->Args({5, 1})
     ->Unit(benchmark::kMillisecond)

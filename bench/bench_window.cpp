@@ -59,6 +59,9 @@ bool Open(Session& s, Screen screen, int width, int height, std::string& error) 
       BrawnManager::Instance().SetBrawns(10);
       UIManager::Instance().ShowPanel<LevelPanel>()->GetClickLevelID(1);
       for (int i = 0; i < 2000 && !(s.engine->sceneName() == "Game" && s.engine->FindObjectOfType<Game>()); ++i) s.Frame();
+      // The drive as it is played: the start notice read and closed.
+      for (int i = 0; i < 30; ++i) s.Frame();
+      UIManager::Instance().HidePanel("MsgPanel");
       break;
   }
   for (int i = 0; i < 120; ++i) s.Frame();

@@ -4,6 +4,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "driving/collision_detector.h"
 #include "engine/engine.h"
@@ -62,6 +63,38 @@ constexpr const char* kMatte = "Racer/Matte";
 // Below this gloss a paint is matte; shinier ones keep their highlight.
 constexpr float kMatteGloss = 0.5f;
 
+// A tree's crown: a sphere of a few dozen faces. Two hundred trees of the
+// engine's 720-triangle sphere were most of the world's triangles, mostly
+// for crowns a few pixels across.
+constexpr const char* kCrownMesh = "World/Crown";
+void RegisterCrown() {
+  if (Mesh::Find(kCrownMesh)) return;
+  auto m = std::make_shared<Mesh>(kCrownMesh);
+  const int rings = 7, segments = 10;
+  for (int r = 0; r <= rings; ++r)
+    for (int s = 0; s <= segments; ++s) {
+      const float th = kPi * static_cast<float>(r) / rings, ph = 2 * kPi * static_cast<float>(s) / segments;
+      const Vec3 n{std::sin(th) * std::cos(ph), -std::cos(th), std::sin(th) * std::sin(ph)};
+      m->vertices.push_back(n * 0.5f);
+      m->normals.push_back(n);
+    }
+  // Front faces wind clockwise seen from outside: each triangle is turned
+  // to face away from the centre.
+  auto tri = [&](uint32_t a, uint32_t b, uint32_t c) {
+    const Vec3 pa = m->vertices[a], pb = m->vertices[b], pc = m->vertices[c];
+    if (Dot(Cross(pb - pa, pc - pa), pa + pb + pc) < 0) std::swap(b, c);
+    m->triangles.insert(m->triangles.end(), {a, b, c});
+  };
+  for (int r = 0; r < rings; ++r)
+    for (int s = 0; s < segments; ++s) {
+      const uint32_t a = r * (segments + 1) + s, c = a + 1, d = a + segments + 1, e = d + 1;
+      if (r > 0) tri(a, d, c);
+      if (r < rings - 1) tri(c, d, e);
+    }
+  m->RecalculateBounds();
+  Mesh::Register(kCrownMesh, m);
+}
+
 void RegisterMatte() {
   if (Shader::Find(kMatte)) return;
   Shader s;
@@ -114,6 +147,9 @@ class Builder {
     grass->SetFloat("_Glossiness", 0.05f);
     grass->SetFloat("_FadeStart", 380);
     grass->SetFloat("_FadeEnd", 900);
+    // After the rest of the opaque world: the grass shades only the ground
+    // the roads, pads and buildings leave uncovered.
+    grass->SetRenderQueue(kQueueGeometry + 450);
     Shape("Plane", "Surface", g->transform(), {}, {world_.halfSize / 5, 1, world_.halfSize / 5}, grass);
     auto* box = g->AddComponent<BoxCollider>();
     box->size = {world_.halfSize * 2, 2, world_.halfSize * 2};
@@ -217,7 +253,7 @@ class Builder {
     GameObject* trunk = Shape("Cylinder", "Trunk", t, {0, 1.2f * size, 0}, {0.5f * size, 1.2f * size, 0.5f * size},
                               Paint(0x7A5230));
     trunk->AddComponent<BoxCollider>();
-    Shape("Sphere", "Crown", t, {0, 3.4f * size, 0}, {3.2f * size, 3.6f * size, 3.2f * size}, Paint(0x3E8E41, 0.1f));
+    Shape(kCrownMesh, "Crown", t, {0, 3.4f * size, 0}, {3.2f * size, 3.6f * size, 3.2f * size}, Paint(0x3E8E41, 0.1f));
   }
 
   bool NearRoad(Vec2 p, float margin) const {
@@ -419,6 +455,7 @@ DriveWorld BuildDriveWorld(Engine& engine) {
   RenderSettings::fogEndDistance = 650;
 
   RegisterMatte();
+  RegisterCrown();
   DriveWorld world;
   Builder(engine, world).Build();
 

@@ -22,6 +22,7 @@ bool CarMirror::s_InsideRendering = false;
 namespace {
 
 constexpr int32_t kNeverReflectedLayers = 16;  // layer 4
+constexpr int kTakeTurnsUpToLevel = 3;        // "High"; above it every mirror refreshes every frame
 
 bool Finite(const Mat4& m) {
   return std::all_of(std::begin(m.m), std::end(m.m), [](float v) { return std::isfinite(v); });
@@ -76,10 +77,12 @@ void CarMirror::OnWillRenderObject() {
   if (!enabled() || !rend || !rend->sharedMaterial() || !rend->enabled()) return;
   Camera* cam = Camera::current();
   if (!cam || s_InsideRendering) return;
-  // The game's cars at the low levels: each mirror refreshes every third
-  // frame (mirrors take turns) and sees only as far as the level draws.
+  // The game's cars up to High, the default: each mirror refreshes every
+  // third frame (mirrors take turns) and sees only as far as the level
+  // draws. A side mirror is a few dozen pixels of a drive's picture, and
+  // each refresh draws the world once more.
   const int level = QualitySettings::GetQualityLevel();
-  const bool cheap = m_FollowQuality && level <= 1;
+  const bool cheap = m_FollowQuality && level <= kTakeTurnsUpToLevel;
   if (cheap && m_ReflectionTexture && m_OldReflectionTextureSize == MirrorTextureSize(level) &&
       (Engine::Get().time().frameCount + static_cast<uint64_t>(GetInstanceID())) % 3 != 0)
     return;

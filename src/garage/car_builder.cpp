@@ -196,9 +196,9 @@ void AddMirrors(Engine& engine, const CarDesign& design, Transform* parent, cons
       std::string error;
       if (const FieldInfo* f = cls->FindField("m_FollowQuality")) WriteField(mirror, *f, true, {}, error);
       // The rear-view mirror is a few pixels through the windscreen: below
-      // Medium it is not refreshed.
+      // Very High it is not refreshed.
       if (const FieldInfo* f = cls->FindField("m_MinQualityLevel"); f && std::string(m.name) == "MirrorRear")
-        WriteField(mirror, *f, 2, {}, error);
+        WriteField(mirror, *f, 4, {}, error);
     }
   }
   // The rear-view mirror hangs from the roof in a dark frame.

@@ -306,7 +306,7 @@ TEST_F(CarMirrorTest, ReflectionCamerasFollowTheViewingCamerasAndGoWithTheMirror
   EXPECT_EQ(backend_.draws.size(), 3u);
 }
 
-TEST_F(CarMirrorTest, GameMirrorsAtTheLowLevelsTakeTurnsAndSeeOnlyAsFarAsTheLevelDraws) {
+TEST_F(CarMirrorTest, GameMirrorsUpToHighTakeTurnsAndSeeOnlyAsFarAsTheLevelDraws) {
   MakeCamera("Viewer", {0, 1, -5});
   CarMirror* mirror = Mirror("Mirror", {0, 1, 0}, {-90, 0, 0});
   mirror->m_FollowQuality = true;
@@ -325,6 +325,25 @@ TEST_F(CarMirrorTest, GameMirrorsAtTheLowLevelsTakeTurnsAndSeeOnlyAsFarAsTheLeve
   EXPECT_LE(drawn, 4);
   EXPECT_EQ(DrawsInto(rear->reflectionTexture().get()), 1) << "a mirror below its level: made once, then kept";
   for (const auto& d : backend_.draws) EXPECT_TRUE(Finite(d.projection));
+  // The default level takes turns too, at its own texture size.
+  QualitySettings::SetQualityLevel(3);
+  for (int i = 0; i < 9; ++i) {
+    backend_.draws.clear();
+    Graphics::RenderFrame(engine());
+    RunFrames(1);
+    if (i == 0) {
+      EXPECT_EQ(DrawsInto(mirror->reflectionTexture().get()), 1) << "a new size is drawn at once";
+    }
+  }
+  EXPECT_EQ(mirror->reflectionTexture()->width(), MirrorTextureSize(3));
+  int turns = 0;
+  for (int i = 0; i < 9; ++i) {
+    backend_.draws.clear();
+    Graphics::RenderFrame(engine());
+    RunFrames(1);
+    turns += DrawsInto(mirror->reflectionTexture().get());
+  }
+  EXPECT_EQ(turns, 3) << "one frame in three";
   QualitySettings::SetQualityLevel(4);
   backend_.draws.clear();
   for (int i = 0; i < 3; ++i) Graphics::RenderFrame(engine());
