@@ -127,6 +127,7 @@ struct Render3d::GpuTarget {
   // anti-aliasing and resolve buffers' colour is a renderbuffer.
   bool colorIsTexture = false;
   int width = 0, height = 0, depthBits = 0, samples = 0;
+  uint64_t lastUsed = 0;  // frame (the pass's own buffers)
   int64_t bytes() const {
     if (!fbo) return 0;
     const int64_t px = static_cast<int64_t>(width) * height * std::max(1, samples);
@@ -220,7 +221,10 @@ bool Render3d::Ready() {
 }
 
 void Render3d::Sweep() {
-  if (frameNumber_ % kSweepEvery == 0) ReleaseIdlePrograms();
+  if (frameNumber_ % kSweepEvery == 0) {
+    ReleaseIdlePrograms();
+    ReleaseIdleBuffers();
+  }
   DropWhere(meshes_, [](const GpuMesh& m) { return m.mesh.expired(); });
   DropWhere(textures_, [](const GpuTexture& t) { return t.texture.expired(); });
   DropWhere(targets_, [](const GpuTarget& t) { return t.texture.expired(); });
@@ -398,6 +402,23 @@ void Render3d::ReleaseIdlePrograms() {
   }
 }
 
+// The multisampled, resolve and smaller-view buffers of a level or a view
+// size no longer drawn at (the level changed, a mirror went) go after a
+// while; a screen of the full size takes tens of megabytes at the higher levels.
+void Render3d::ReleaseIdleBuffers() {
+  auto idle = [this](const GpuTarget& g) { return frameNumber_ - g.lastUsed > kBufferIdleFrames; };
+  std::erase_if(msaa_, [&](const std::unique_ptr<GpuTarget>& g) {
+    if (!idle(*g)) return false;
+    g->Release();
+    return true;
+  });
+  for (std::unique_ptr<GpuTarget>* g : {&resolve_, &scaled_})
+    if (*g && idle(**g)) {
+      if ((*g)->fbo) (*g)->Release();
+      g->reset();
+    }
+}
+
 // ---- meshes and textures ---------------------------------------------------------------
 
 Render3d::GpuMesh* Render3d::MeshFor(const MeshPtr& mesh) {
@@ -533,7 +554,10 @@ Render3d::GpuTarget* Render3d::TargetFor(RenderTexture& rt) {
 
 Render3d::GpuTarget* Render3d::MultisampleTarget(int width, int height, int samples) {
   for (auto& t : msaa_)
-    if (t->width == width && t->height == height && t->samples == samples) return t.get();
+    if (t->width == width && t->height == height && t->samples == samples) {
+      t->lastUsed = frameNumber_;
+      return t.get();
+    }
   // A few sizes live at once; the oldest goes when a new one would be the fifth.
   constexpr size_t kKept = 4;
   if (msaa_.size() >= kKept) {
@@ -542,6 +566,7 @@ Render3d::GpuTarget* Render3d::MultisampleTarget(int width, int height, int samp
   }
   msaa_.push_back(std::make_unique<GpuTarget>());
   GpuTarget& g = *msaa_.back();
+  g.lastUsed = frameNumber_;
   g.width = width;
   g.height = height;
   g.samples = samples;
@@ -570,10 +595,14 @@ Render3d::GpuTarget* Render3d::MultisampleTarget(int width, int height, int samp
 }
 
 Render3d::GpuTarget* Render3d::ResolveTarget(int width, int height) {
-  if (resolve_ && resolve_->width == width && resolve_->height == height) return resolve_.get();
+  if (resolve_ && resolve_->width == width && resolve_->height == height) {
+    resolve_->lastUsed = frameNumber_;
+    return resolve_.get();
+  }
   if (resolve_) resolve_->Release();
   resolve_ = std::make_unique<GpuTarget>();
   GpuTarget& g = *resolve_;
+  g.lastUsed = frameNumber_;
   g.width = width;
   g.height = height;
   glGenFramebuffers(1, &g.fbo);
@@ -593,10 +622,14 @@ Render3d::GpuTarget* Render3d::ResolveTarget(int width, int height) {
 
 // The smaller picture of a render scale below one: colour and depth.
 Render3d::GpuTarget* Render3d::ScaledTarget(int width, int height) {
-  if (scaled_ && scaled_->width == width && scaled_->height == height) return scaled_->fbo ? scaled_.get() : nullptr;
+  if (scaled_ && scaled_->width == width && scaled_->height == height) {
+    scaled_->lastUsed = frameNumber_;
+    return scaled_->fbo ? scaled_.get() : nullptr;
+  }
   if (scaled_) scaled_->Release();
   scaled_ = std::make_unique<GpuTarget>();
   GpuTarget& g = *scaled_;
+  g.lastUsed = frameNumber_;
   g.width = width;
   g.height = height;
   g.depthBits = 24;

@@ -65,7 +65,14 @@ class Render3d : public RenderBackend {
   // GL programs alive: one per distinct pair of sources drawn with lately.
   int programCount() const { return static_cast<int>(programs_.size()); }
   // Frames a program may go undrawn with before it is deleted.
-  static constexpr uint64_t kProgramIdleFrames = 600;
+  static constexpr uint64_t kProgramIdleFrames = 300;
+  // Frames before an unused buffer of anti-aliasing or render scale goes.
+  static constexpr uint64_t kBufferIdleFrames = 300;
+  // Those buffers alive.
+  struct Buffers {
+    int multisampled = 0, resolve = 0, scaled = 0;
+  };
+  Buffers buffers() const { return {static_cast<int>(msaa_.size()), resolve_ ? 1 : 0, scaled_ ? 1 : 0}; }
 
  private:
   struct Program;
@@ -80,6 +87,7 @@ class Render3d : public RenderBackend {
   void KnowScreenSize();
   Program* ProgramFor(const Shader& shader, Stage stage);
   void ReleaseIdlePrograms();
+  void ReleaseIdleBuffers();
   GpuMesh* MeshFor(const MeshPtr& mesh);
   unsigned TextureFor(const ShaderValue* v);
   GpuTarget* TargetFor(RenderTexture& rt);

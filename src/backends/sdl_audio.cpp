@@ -12,11 +12,48 @@ namespace racer {
 
 // ---- VoiceMixer -----------------------------------------------------------------
 
+namespace {
+
+// Frames of a stream the audio thread reads at once when the game's thread
+// has not read far enough ahead (a long stall).
+constexpr int kStallReadFrames = 2048;
+
+bool Playable(const AudioClip* c) { return c && c->sampleRate > 0 && c->channels > 0 && c->frameCount() >= 1; }
+
+// Play frames [from, from + count) of a clip (its frame p, or p mod its
+// length when it loops; silence past a one-shot's end) into `out`.
+void ReadPlayFrames(const AudioClip& c, bool loop, int64_t from, int64_t count, float* out) {
+  const WavStream& s = *c.stream;
+  const int64_t n = s.frames();
+  const int ch = c.channels;
+  while (count > 0) {
+    const int64_t frame = loop ? ((from % n) + n) % n : from;
+    int64_t piece = frame >= 0 && frame < n ? std::min(count, n - frame) : count;
+    int got = 0;
+    if (frame >= 0 && frame < n) got = s.Read(frame, static_cast<int>(piece), out);
+    else if (frame < 0) piece = std::min(piece, -frame);
+    std::fill(out + static_cast<int64_t>(got) * ch, out + piece * ch, 0.f);  // past the end, or unreadable
+    out += piece * ch;
+    from += piece;
+    count -= piece;
+  }
+}
+
+}  // namespace
+
 VoiceMixer::VoiceMixer(int outputRate)
-    : rate_(outputRate > 0 ? outputRate : 44100),
+    : scratch_(static_cast<size_t>(kStallReadFrames) * 2),
+      rate_(outputRate > 0 ? outputRate : 44100),
       // About 5 ms to follow a change: fast enough to feel immediate, slow
       // enough that a step in gain is not heard as a click.
       ramp_(1.f - std::exp(-1.f / (0.005f * static_cast<float>(rate_)))) {}
+
+int64_t VoiceMixer::streamBytes() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  int64_t sum = 0;
+  for (const Track& t : tracks_) sum += static_cast<int64_t>(t.ring.capacity() * sizeof(float));
+  return sum;
+}
 
 int VoiceMixer::voiceCount() const {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -24,12 +61,11 @@ int VoiceMixer::voiceCount() const {
 }
 
 void VoiceMixer::Submit(const std::vector<Voice>& voices) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
   for (Track& t : tracks_) t.seen = false;
   for (const Voice& v : voices) {
-    if (!v.clip || v.clip->sampleRate <= 0 || v.clip->channels <= 0 || v.clip->samples.size() < size_t(v.clip->channels))
-      continue;
-    const double frames = static_cast<double>(v.clip->samples.size() / v.clip->channels);
+    if (!Playable(v.clip.get())) continue;
+    const double frames = static_cast<double>(v.clip->frameCount());
     const double modelCursor = std::clamp(static_cast<double>(v.position) * v.clip->sampleRate, 0.0, frames);
     auto it = std::find_if(tracks_.begin(), tracks_.end(), [&](const Track& t) { return t.id == v.id && !t.stopping; });
     if (it != tracks_.end() && it->playId == v.playId && it->clip == v.clip) {
@@ -39,6 +75,7 @@ void VoiceMixer::Submit(const std::vector<Voice>& voices) {
       if (!t.done && std::fabs(drift) > kResyncSeconds * v.clip->sampleRate) t.cursor = modelCursor;
       t.target = v.gain;
       t.pitch = v.pitch;
+      if (t.loop != v.loop) t.ringBegin = t.ringEnd;  // what was read ahead assumed the other
       t.loop = v.loop;
       t.seen = true;
       continue;
@@ -52,8 +89,13 @@ void VoiceMixer::Submit(const std::vector<Voice>& voices) {
     // From its first sample a clip starts at full gain (its attack is part of
     // the sound); joined midway it fades in.
     const bool fromStart = modelCursor <= 0;
-    tracks_.push_back({v.clip, v.id, v.playId, modelCursor, fromStart ? v.gain : 0.f, v.gain, v.pitch, v.loop, false,
-                       false, true});
+    Track t{v.clip, v.id, v.playId, modelCursor, fromStart ? v.gain : 0.f, v.gain, v.pitch, v.loop, false, false, true,
+            {}, 0, 0, 0, 0};
+    if (v.clip->stream) {
+      t.ringFrames = std::max<int64_t>(kStallReadFrames * 2, static_cast<int64_t>(kStreamAheadSeconds * v.clip->sampleRate));
+      t.ring.assign(static_cast<size_t>(t.ringFrames * v.clip->channels), 0.f);
+    }
+    tracks_.push_back(std::move(t));
   }
   for (Track& t : tracks_)
     if (!t.seen) {
@@ -62,6 +104,71 @@ void VoiceMixer::Submit(const std::vector<Voice>& voices) {
     }
   // Clips are released here, on the game thread, never in the audio callback.
   std::erase_if(tracks_, [](const Track& t) { return t.done && (t.stopping || !t.seen); });
+  ReadStreamsAhead(lock);
+}
+
+void VoiceMixer::ReadStreamsAhead(std::unique_lock<std::mutex>& lock) {
+  // What each streamed track lacks, noted under the lock; the file is read
+  // without it, so the audio thread never waits for a disk.
+  struct Job {
+    size_t track;
+    uint64_t playId;
+    ClipPtr clip;
+    bool loop;
+    int64_t from, count;
+    std::vector<float> frames;
+  };
+  std::vector<Job> jobs;
+  for (size_t i = 0; i < tracks_.size(); ++i) {
+    Track& t = tracks_[i];
+    if (!t.clip->stream || t.done) continue;
+    if (t.clip->stream->TakeFailure())
+      Log::Error("audio: " + t.clip->stream->file() + " can no longer be read; playing silence");
+    const int64_t at = t.laps * t.clip->stream->frames() + static_cast<int64_t>(std::floor(t.cursor));
+    const bool held = at >= t.ringBegin && at <= t.ringEnd;
+    const int64_t from = held ? t.ringEnd : at, upTo = at + t.ringFrames;
+    // A frame's worth is not worth a read: wait until a tenth is missing.
+    if (upTo - from < t.ringFrames / 10) continue;
+    jobs.push_back({i, t.playId, t.clip, t.loop, from, upTo - from, {}});
+  }
+  if (jobs.empty()) return;
+  lock.unlock();
+  for (Job& j : jobs) {
+    j.frames.resize(static_cast<size_t>(j.count * j.clip->channels));
+    ReadPlayFrames(*j.clip, j.loop, j.from, j.count, j.frames.data());
+  }
+  lock.lock();
+  // Tracks are added and removed only by Submit, on this thread: the
+  // indices still hold. The audio thread may have moved on meanwhile.
+  for (const Job& j : jobs) {
+    Track& t = tracks_[j.track];
+    if (t.playId != j.playId || t.clip != j.clip || t.loop != j.loop) continue;
+    const int64_t at = t.laps * t.clip->stream->frames() + static_cast<int64_t>(std::floor(t.cursor));
+    if (at < t.ringBegin || at > t.ringEnd) t.ringBegin = t.ringEnd = std::max(at, j.from);
+    t.ringBegin = std::max(t.ringBegin, at);
+    const int ch = t.clip->channels;
+    for (int64_t p = std::max(t.ringEnd, j.from); p < j.from + j.count && p < t.ringBegin + t.ringFrames; ++p) {
+      if (p != t.ringEnd) break;  // not contiguous with what is held
+      std::copy_n(&j.frames[static_cast<size_t>((p - j.from) * ch)], ch, &t.ring[static_cast<size_t>((p % t.ringFrames) * ch)]);
+      ++t.ringEnd;
+    }
+  }
+}
+
+float VoiceMixer::StreamSample(Track& t, int64_t p, int channel) {
+  const int ch = t.clip->channels;
+  if (p < t.ringBegin || p >= t.ringEnd) {
+    // Missing: read on from here now, so the music goes on (a stall of the
+    // game's thread, or a jump), into the buffer made for it up front.
+    if (p < t.ringBegin || p > t.ringEnd) t.ringBegin = t.ringEnd = p;
+    t.ringBegin = p;
+    const int64_t count = std::min<int64_t>(kStallReadFrames, t.ringFrames - (t.ringEnd - t.ringBegin));
+    ReadPlayFrames(*t.clip, t.loop, t.ringEnd, count, scratch_.data());
+    for (int64_t i = 0; i < count; ++i, ++t.ringEnd)
+      std::copy_n(&scratch_[static_cast<size_t>(i * ch)], ch, &t.ring[static_cast<size_t>((t.ringEnd % t.ringFrames) * ch)]);
+    if (p >= t.ringEnd) return 0.f;
+  }
+  return t.ring[static_cast<size_t>((p % t.ringFrames) * ch + channel)];
 }
 
 void VoiceMixer::Mix(float* stereo, int frames) {
@@ -75,10 +182,14 @@ void VoiceMixer::Mix(float* stereo, int frames) {
 void VoiceMixer::MixTrack(Track& t, float* stereo, int frames) {
   const AudioClip& c = *t.clip;
   const int channels = c.channels;
-  const size_t n = c.samples.size() / channels;
+  const size_t n = static_cast<size_t>(c.frameCount());
   const double step = static_cast<double>(c.sampleRate) / rate_ * t.pitch;
   const double length = static_cast<double>(n);
-  auto sample = [&](size_t frame, int channel) { return c.samples[frame * channels + channel]; };
+  // Frame `frame` of this lap; n is the next lap's first.
+  auto sample = [&](size_t frame, int channel) {
+    if (c.stream) return StreamSample(t, t.laps * static_cast<int64_t>(n) + static_cast<int64_t>(frame), channel);
+    return c.samples[(frame % n) * channels + channel];
+  };
   for (int i = 0; i < frames; ++i) {
     if (!t.loop && (t.cursor < 0 || t.cursor >= length)) {
       t.done = true;
@@ -95,7 +206,7 @@ void VoiceMixer::MixTrack(Track& t, float* stereo, int frames) {
     // Past the last frame a loop continues at its start, a one-shot into silence.
     auto at = [&](int ch) {
       float a = sample(i0, ch);
-      float b = last ? (t.loop ? sample(0, ch) : 0.f) : sample(i0 + 1, ch);
+      float b = last && !t.loop ? 0.f : sample(i0 + 1, ch);
       return a + (b - a) * frac;
     };
     const float left = at(0);
@@ -104,8 +215,10 @@ void VoiceMixer::MixTrack(Track& t, float* stereo, int frames) {
     stereo[2 * i + 1] += right * t.gain;
     t.cursor += step;
     if (t.loop && (t.cursor >= length || t.cursor < 0)) {
-      t.cursor = std::fmod(t.cursor, length);
-      if (t.cursor < 0) t.cursor += length;
+      const double laps = std::floor(t.cursor / length);
+      t.laps += static_cast<int64_t>(laps);
+      t.cursor -= laps * length;
+      if (t.cursor >= length || t.cursor < 0) t.cursor = 0;  // rounding at the edge
     }
   }
 }

@@ -120,9 +120,7 @@ bool Window::Open(int width, int height, const std::string& title, std::string& 
 void Window::Close() {
   if (!window_) return;
   if (textInput_) SDL_StopTextInput();
-  if (shakeFbo_) glDeleteFramebuffers(1, &shakeFbo_);
-  if (shakeColor_) glDeleteRenderbuffers(1, &shakeColor_);
-  shakeFbo_ = shakeColor_ = 0;
+  ReleaseShakeBuffer();
   gl_.reset();  // GL objects go while their context is current
   if (keepsPictures_) Texture::SetGpuKeepsPictures(false);
   keepsPictures_ = false;
@@ -332,11 +330,23 @@ void Window::Render(Engine& engine) {
   ShiftPicture();
 }
 
+void Window::ReleaseShakeBuffer() {
+  if (shakeFbo_) glDeleteFramebuffers(1, &shakeFbo_);
+  if (shakeColor_) glDeleteRenderbuffers(1, &shakeColor_);
+  shakeFbo_ = shakeColor_ = 0;
+  shakeW_ = shakeH_ = 0;
+}
+
 // A framebuffer cannot be copied onto itself: the picture goes to a buffer
 // of its own and comes back offset, over black.
 void Window::ShiftPicture() {
   const int dx = static_cast<int>(std::lround(shake_.x)), dy = static_cast<int>(std::lround(shake_.y));
-  if ((dx == 0 && dy == 0) || drawW_ <= 0 || drawH_ <= 0) return;
+  if ((dx == 0 && dy == 0) || drawW_ <= 0 || drawH_ <= 0) {
+    // A screen-sized copy is worth keeping only while the shaking goes on.
+    if (shakeFbo_ && ++framesUnshaken_ > kShakeBufferIdleFrames) ReleaseShakeBuffer();
+    return;
+  }
+  framesUnshaken_ = 0;
   if (!shakeFbo_ || shakeW_ != drawW_ || shakeH_ != drawH_) {
     if (!shakeFbo_) glGenFramebuffers(1, &shakeFbo_);
     if (!shakeColor_) glGenRenderbuffers(1, &shakeColor_);

@@ -109,6 +109,9 @@ class Window {
   Vec2 shake_{};
   unsigned shakeFbo_ = 0, shakeColor_ = 0;  // a copy of the picture to shift it by
   int shakeW_ = 0, shakeH_ = 0;
+  int framesUnshaken_ = 0;
+  static constexpr int kShakeBufferIdleFrames = 300;
+  void ReleaseShakeBuffer();
   bool overlay_ = false;
   bool exposed_ = false;
   uint64_t frameStart_ = 0;  // performance counter at PumpEvents

@@ -7,6 +7,7 @@
 #include "backends/font.h"
 #include "backends/text_mesh_gl.h"
 #include "backends/window.h"
+#include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/render/frame_stats.h"
 #include "engine/resources.h"
@@ -35,12 +36,14 @@ void Window::ReportMemory(Engine& engine) {
           : 0.0;
   const auto atlasGlyphs = static_cast<int64_t>(static_cast<double>(atlasBytes) * glyphShare);
   m.textures = m3.textures + gl_->ownTextureBytes() + (atlasBytes - atlasGlyphs) + Texture::CpuBytesOfAll(false);
+  if (shakeColor_) m.textures += static_cast<int64_t>(shakeW_) * shakeH_ * 4;  // the copy a shake shifts
   m.meshes = m3.meshes;
   // Glyphs of the interface and of world-space text, and the font itself:
   // FreeType's own memory and the pages of the font file in memory.
   m.fonts = atlasGlyphs + m3.glyphs + Texture::CpuBytesOfAll(true) + FontGlyphSource::Shared().atlasCpuBytes();
   if (Font* f = Font::Shared()) m.fonts += f->memoryBytes();
   m.audio = engine.resources().clipBytes();
+  if (const AudioBackend* b = engine.audio().backend()) m.audio += b->memoryBytes();
   FrameStats::SetMemory(m);
 }
 

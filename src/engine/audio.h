@@ -60,6 +60,8 @@ class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
   virtual void Submit(const std::vector<Voice>& voices) = 0;
+  // Bytes the mixer holds of its own (streamed clips read ahead).
+  virtual int64_t memoryBytes() const { return 0; }
 };
 
 class AudioSystem {

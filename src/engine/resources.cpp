@@ -170,10 +170,22 @@ ClipPtr Resources::LoadClip(const std::string& path) {
   std::string file = Locate(path + ".wav");
   if (file.empty()) return nullptr;
   std::string err;
-  ClipPtr c = DecodeWav(file, err);
-  if (!c) {
+  std::shared_ptr<WavStream> stream = WavStream::Open(file, err);
+  if (!stream) {
     Log::Error(file + ": " + err);
     return nullptr;
+  }
+  auto c = std::make_shared<AudioClip>();
+  c->sampleRate = stream->sampleRate();
+  c->channels = stream->channels();
+  if (static_cast<float>(stream->frames()) > kStreamedClipSeconds * static_cast<float>(stream->sampleRate())) {
+    c->stream = std::move(stream);  // the music: read from the file as it plays
+  } else {
+    c->samples.resize(static_cast<size_t>(stream->frames()) * c->channels);
+    if (stream->Read(0, static_cast<int>(stream->frames()), c->samples.data()) < stream->frames()) {
+      Log::Error(file + ": read failed");
+      return nullptr;
+    }
   }
   c->name = path;
   clips_[path] = c;

@@ -3,6 +3,7 @@
 // pictures -> assets/<path>.png or a picture made in code and registered.
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -81,14 +82,50 @@ struct Sprite {
   Vec2 nativeSize() const { return {rect.width, rect.height}; }
 };
 
+// The samples of a WAV file's data chunk, read a piece at a time as a long
+// clip plays, instead of decoded whole. Reads may come from any thread.
+class WavStream {
+ public:
+  // Null, with `error` saying why, for a file DecodeWav would refuse too.
+  static std::shared_ptr<WavStream> Open(const std::string& file, std::string& error);
+  ~WavStream();
+  WavStream(const WavStream&) = delete;
+  WavStream& operator=(const WavStream&) = delete;
+
+  int sampleRate() const { return sampleRate_; }
+  int channels() const { return channels_; }
+  int64_t frames() const { return frames_; }
+  // Frames [first, first + count), interleaved, -1..1, into `out`; the
+  // number read: fewer at the end, or when the file can no longer be read.
+  int Read(int64_t first, int count, float* out) const;
+  // True once after a read failed, for one log line from the game's thread.
+  bool TakeFailure() const;
+  const std::string& file() const { return file_; }
+
+ private:
+  WavStream() = default;
+  std::string file_;
+  int fd_ = -1;
+  int sampleRate_ = 0, channels_ = 0;
+  int64_t frames_ = 0;
+  int64_t dataOffset_ = 0;
+  uint16_t tag_ = 0, bits_ = 0;
+  mutable std::atomic<bool> failed_{false}, failureTaken_{false};
+};
+
 struct AudioClip {
   std::string name;
   int sampleRate = 44100;
   int channels = 1;
-  std::vector<float> samples;  // interleaved, -1..1
-  float length() const {
-    return sampleRate > 0 && channels > 0 ? static_cast<float>(samples.size() / channels) / sampleRate : 0;
+  std::vector<float> samples;  // interleaved, -1..1; empty when streamed
+  // A long clip is streamed from its file instead (sampleRate and channels
+  // are the file's).
+  std::shared_ptr<const WavStream> stream;
+  int64_t frameCount() const {
+    if (stream) return stream->frames();
+    return channels > 0 ? static_cast<int64_t>(samples.size() / channels) : 0;
   }
+  float length() const { return sampleRate > 0 ? static_cast<float>(frameCount()) / sampleRate : 0; }
 };
 
 struct TemplateData;     // parsed template, opaque outside resources.cpp
@@ -151,6 +188,9 @@ std::vector<uint8_t> ResizePicture(const uint8_t* rgba, int w, int h, int newW, 
 bool ReadPngSize(const std::string& file, int& width, int& height, std::string& error);
 bool EncodePng(const std::string& file, int w, int h, const uint8_t* rgbaTopRowFirst, std::string& error);
 ClipPtr DecodeWav(const std::string& file, std::string& error);
+// Clips longer than this are streamed by LoadClip (the music); shorter ones
+// are decoded whole, as effects start at once and often overlap.
+constexpr float kStreamedClipSeconds = 8;
 bool EncodeWav(const std::string& file, const AudioClip& clip, std::string& error);  // 16-bit PCM
 
 }  // namespace racer

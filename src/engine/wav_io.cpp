@@ -7,6 +7,9 @@
 #include <fstream>
 #include <limits>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "resources.h"
 
 namespace racer {
@@ -74,17 +77,26 @@ std::string ChunkName(const uint8_t* id) {
 
 }  // namespace
 
-ClipPtr DecodeWav(const std::string& file, std::string& error) {
-  std::vector<uint8_t> bytes;
-  if (!ReadFile(file, bytes, error)) return nullptr;
-  auto fail = [&](const std::string& what) -> ClipPtr {
-    error = file + ": " + what;
-    return nullptr;
+namespace {
+
+// Where a WAV file's samples are and how they are stored.
+struct Layout {
+  Format fmt;
+  size_t dataOffset = 0, dataBytes = 0;
+  size_t frameBytes() const { return size_t{fmt.bits / 8u} * fmt.channels; }
+};
+
+// The header of a whole file's bytes, every limit checked; false with
+// `what` saying why.
+bool ParseWav(const std::vector<uint8_t>& bytes, Layout& out, std::string& what) {
+  auto fail = [&](const std::string& why) {
+    what = why;
+    return false;
   };
   if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
     return fail("not a RIFF WAVE file");
 
-  Format fmt;
+  Format& fmt = out.fmt;
   bool haveFmt = false;
   const uint8_t* data = nullptr;
   size_t dataBytes = 0;
@@ -135,20 +147,95 @@ ClipPtr DecodeWav(const std::string& file, std::string& error) {
     return fail("unsupported channel count " + std::to_string(fmt.channels) + " (mono or stereo only)");
   if (fmt.sampleRate == 0 || fmt.sampleRate > 768000)
     return fail("sample rate " + std::to_string(fmt.sampleRate) + " out of range");
-  const size_t bytesPerSample = fmt.bits / 8;
-  const size_t frameBytes = bytesPerSample * fmt.channels;
-  if (fmt.blockAlign != frameBytes)
+  if (fmt.blockAlign != out.frameBytes())
     return fail("block align " + std::to_string(fmt.blockAlign) + " does not match " +
                 std::to_string(fmt.channels) + " channels of " + std::to_string(fmt.bits) + " bits");
+  out.dataOffset = static_cast<size_t>(data - bytes.data());
+  out.dataBytes = dataBytes;
+  return true;
+}
 
+}  // namespace
+
+ClipPtr DecodeWav(const std::string& file, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!ReadFile(file, bytes, error)) return nullptr;
+  Layout layout;
+  std::string what;
+  if (!ParseWav(bytes, layout, what)) {
+    error = file + ": " + what;
+    return nullptr;
+  }
+  const Format& fmt = layout.fmt;
+  const size_t bytesPerSample = fmt.bits / 8;
   auto clip = std::make_shared<AudioClip>();
   clip->name = file;
   clip->sampleRate = static_cast<int>(fmt.sampleRate);
   clip->channels = fmt.channels;
-  const size_t frames = dataBytes / frameBytes;  // a partial last frame is dropped
+  const size_t frames = layout.dataBytes / layout.frameBytes();  // a partial last frame is dropped
+  const uint8_t* data = bytes.data() + layout.dataOffset;
   clip->samples.resize(frames * fmt.channels);
   for (size_t i = 0; i < clip->samples.size(); ++i) clip->samples[i] = Sample(data + i * bytesPerSample, fmt);
   return clip;
+}
+
+std::shared_ptr<WavStream> WavStream::Open(const std::string& file, std::string& error) {
+  // The header is checked as DecodeWav checks it; only its result is kept.
+  std::vector<uint8_t> bytes;
+  if (!ReadFile(file, bytes, error)) return nullptr;
+  Layout layout;
+  std::string what;
+  if (!ParseWav(bytes, layout, what)) {
+    error = file + ": " + what;
+    return nullptr;
+  }
+  std::shared_ptr<WavStream> s(new WavStream());
+  s->fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (s->fd_ < 0) {
+    error = file + ": cannot open";
+    return nullptr;
+  }
+  s->file_ = file;
+  s->sampleRate_ = static_cast<int>(layout.fmt.sampleRate);
+  s->channels_ = layout.fmt.channels;
+  s->frames_ = static_cast<int64_t>(layout.dataBytes / layout.frameBytes());
+  s->dataOffset_ = static_cast<int64_t>(layout.dataOffset);
+  s->tag_ = layout.fmt.tag;
+  s->bits_ = layout.fmt.bits;
+  return s;
+}
+
+bool WavStream::TakeFailure() const { return failed_ && !failureTaken_.exchange(true); }
+
+WavStream::~WavStream() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int WavStream::Read(int64_t first, int count, float* out) const {
+  if (first < 0 || count <= 0 || first >= frames_) return 0;
+  count = static_cast<int>(std::min<int64_t>(count, frames_ - first));
+  Format fmt;
+  fmt.tag = tag_;
+  fmt.bits = bits_;
+  fmt.channels = static_cast<uint16_t>(channels_);
+  const size_t bytesPerSample = bits_ / 8u, frameBytes = bytesPerSample * static_cast<size_t>(channels_);
+  // A piece at a time through a small buffer: a stream holds no more than that.
+  uint8_t buffer[8192];
+  const int perPiece = static_cast<int>(sizeof buffer / frameBytes);
+  int done = 0;
+  while (done < count) {
+    const int n = std::min(perPiece, count - done);
+    const off_t at = static_cast<off_t>(dataOffset_ + (first + done) * static_cast<int64_t>(frameBytes));
+    const ssize_t got = ::pread(fd_, buffer, static_cast<size_t>(n) * frameBytes, at);
+    const int frames = got > 0 ? static_cast<int>(static_cast<size_t>(got) / frameBytes) : 0;
+    for (int i = 0; i < frames * channels_; ++i) out[done * channels_ + i] = Sample(buffer + i * bytesPerSample, fmt);
+    done += frames;
+    if (frames < n) {
+      failed_ = true;
+      break;
+    }
+  }
+  return done;
 }
 
 bool EncodeWav(const std::string& file, const AudioClip& clip, std::string& error) {

@@ -324,6 +324,29 @@ TEST_F(Render3dTest, ShadersOfTheSameSourcesShareAProgramAndAnIdleOneIsLetGo) {
   EXPECT_EQ(pass.programCount(), 1);
 }
 
+TEST_F(Render3dTest, BuffersOfALevelNoLongerDrawnAtAreLetGo) {
+  // A small view, so that the frames of waiting are quick.
+  MakeCamera("Cam", CameraClearFlags::SolidColor, Color(0, 0, 1, 1))->SetRect({0, 0, 0.25f, 0.25f});
+  Render3d& pass = window.render3d();
+  auto runIdle = [&] {
+    for (uint64_t i = 0; i < Render3d::kBufferIdleFrames + 61; ++i) window.Render(*engine);
+  };
+  // Level 5 draws with multisampling at full size, level 0 a smaller view
+  // without: each level's buffer goes some time after the other is chosen.
+  QualitySettings::SetQualityLevel(5);
+  Shot();
+  EXPECT_EQ(pass.buffers().multisampled, 1);
+  QualitySettings::SetQualityLevel(0);
+  runIdle();
+  EXPECT_EQ(pass.buffers().multisampled, 0);
+  EXPECT_EQ(pass.buffers().scaled, 1);
+  QualitySettings::SetQualityLevel(5);
+  runIdle();
+  EXPECT_EQ(pass.buffers().scaled, 0);
+  EXPECT_EQ(pass.buffers().multisampled, 1);
+  ExpectColor(At(*Shot(), 40, 20), Color(0, 0, 1), "still drawn");
+}
+
 class Invert : public ImageEffect {
   RACER_CLASS(Invert, ImageEffect)
   MaterialPtr material;

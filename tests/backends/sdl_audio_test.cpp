@@ -1,12 +1,16 @@
 // The SDL mixer that turns the audio model's voices into samples, and the
 // device it plays through.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/log.h"
+#include "engine/resources.h"
 #include "backends/sdl_audio.h"
 
 namespace racer {
@@ -124,6 +128,96 @@ TEST(VoiceMixerTest, LoudSumsAreClampedAndBadClipsIgnored) {
   m.Submit({a, b, c, d, e});
   EXPECT_EQ(m.voiceCount(), 2);
   EXPECT_EQ(Pull(m, 1)[0], 1.f);
+}
+
+// ---- streamed clips ------------------------------------------------------------------
+
+class StreamedClipTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = (std::filesystem::temp_directory_path() / ("racer-stream-" + std::to_string(getpid()) + ".wav")).string();
+    // 2.5 s at 8 kHz: longer than what the mixer reads ahead, so its buffer wraps.
+    AudioClip c;
+    c.sampleRate = 8000;
+    for (int i = 0; i < 20000; ++i) c.samples.push_back(static_cast<float>(i % 4000) / 4000.f - 0.5f);
+    std::string error;
+    ASSERT_TRUE(EncodeWav(path_, c, error)) << error;
+    decoded_ = DecodeWav(path_, error);
+    streamed_ = std::make_shared<AudioClip>();
+    streamed_->sampleRate = 8000;
+    streamed_->stream = WavStream::Open(path_, error);
+    ASSERT_TRUE(decoded_ && streamed_->stream) << error;
+  }
+  void TearDown() override { std::filesystem::remove(path_); }
+  std::string path_;
+  ClipPtr decoded_, streamed_;
+};
+
+TEST_F(StreamedClipTest, PlaysExactlyAsTheDecodedClipThroughLoopsStallsAndSeeks) {
+  struct Case {
+    const char* what;
+    bool loop;
+    int submitEvery;  // output frames between the game's submits (0: only at the start)
+    float seekTo;     // model position at the halfway submit (negative: none)
+  } cases[] = {
+      {"a loop, read ahead every frame of the game", true, 400, -1},
+      {"a loop, the game stalled longer than the read-ahead", true, 0, -1},
+      {"a seek", true, 400, 0.3f},
+      {"a one-shot ends in silence", false, 400, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VoiceMixer a(8000), b(8000);
+    Voice va = VoiceOf(decoded_, 0, 1, c.loop), vb = VoiceOf(streamed_, 0, 1, c.loop);
+    va.pitch = vb.pitch = 1.3f;
+    a.Submit({va});
+    b.Submit({vb});
+    const int total = 8000 * 6, step = 400;
+    std::vector<float> outA, outB;
+    for (int done = 0; done < total; done += step) {
+      std::vector<float> pa = Pull(a, step), pb = Pull(b, step);
+      outA.insert(outA.end(), pa.begin(), pa.end());
+      outB.insert(outB.end(), pb.begin(), pb.end());
+      const bool half = done == total / 2;
+      if ((c.submitEvery && done % c.submitEvery == 0) || (half && c.seekTo >= 0)) {
+        if (half && c.seekTo >= 0) va.position = vb.position = c.seekTo;
+        else va.position = vb.position = static_cast<float>(done + step) / 8000 * 1.3f;  // the model keeps up
+        if (c.loop) va.position = vb.position = std::fmod(va.position, 2.5f);
+        a.Submit({va});
+        b.Submit({vb});
+      }
+    }
+    ASSERT_EQ(outA.size(), outB.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < outA.size(); ++i) differ += outA[i] != outB[i];
+    EXPECT_EQ(differ, 0u);
+    if (c.loop) EXPECT_TRUE(std::any_of(outB.end() - 800, outB.end(), [](float x) { return x != 0.f; })) << "playing on";
+    else EXPECT_EQ(outB.back(), 0.f);
+    EXPECT_GT(b.streamBytes(), 0);
+    EXPECT_LE(b.streamBytes(), 4 * 8000 * 2) << "a second or two of samples, not the clip";
+  }
+}
+
+TEST_F(StreamedClipTest, AFileCutShortWhilePlayingGoesSilentWithOneLogLine) {
+  std::vector<std::string> lines;
+  int listener = Log::AddListener([&](LogLevel, const std::string& line) { lines.push_back(line); });
+  VoiceMixer m(8000);
+  Voice v = VoiceOf(streamed_, 0, 1, true);
+  m.Submit({v});
+  Pull(m, 4000);
+  std::filesystem::resize_file(path_, 44 + 2 * 5000);  // 0.6 s left of 2.5
+  std::vector<float> past;  // clip frames 10000 to 10400: gone from the file, not read before
+  for (int i = 0; i < 40; ++i) {
+    std::vector<float> out = Pull(m, 400);
+    if (i == 15) past = out;
+    v.position = std::fmod(0.5f + (i + 1) * 0.05f, 2.5f);
+    m.Submit({v});
+  }
+  Log::RemoveListener(listener);
+  EXPECT_TRUE(std::all_of(past.begin(), past.end(), [](float x) { return x == 0.f; }));
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("can no longer be read") != std::string::npos; }),
+            1);
 }
 
 // ---- the SDL device ----------------------------------------------------------------

@@ -191,5 +191,46 @@ TEST_F(WavTest, EncodeThenDecodeKeepsTheClip) {
   EXPECT_FALSE(EncodeWav((dir_ / "no" / "dir.wav").string(), clip, error));
 }
 
+TEST_F(WavTest, AStreamReadsTheSameSamplesInPiecesAndSaysWhenTheFileIsGone) {
+  // Long enough to take several of the reader's pieces; stereo, 16-bit.
+  AudioClip clip;
+  clip.channels = 2;
+  clip.sampleRate = 8000;
+  for (int i = 0; i < 9000; ++i) {
+    clip.samples.push_back(static_cast<float>(i % 2000) / 2000.f - 0.5f);
+    clip.samples.push_back(static_cast<float>(i % 300) / -300.f);
+  }
+  std::string error;
+  ASSERT_TRUE(EncodeWav(Path(), clip, error)) << error;
+  ClipPtr whole = DecodeWav(Path(), error);
+  ASSERT_TRUE(whole) << error;
+  std::shared_ptr<WavStream> stream = WavStream::Open(Path(), error);
+  ASSERT_TRUE(stream) << error;
+  EXPECT_EQ(stream->frames(), 9000);
+  EXPECT_EQ(stream->channels(), 2);
+  EXPECT_EQ(stream->sampleRate(), 8000);
+
+  std::vector<float> got(2 * 9000, 9.f);
+  EXPECT_EQ(stream->Read(0, 3000, got.data()), 3000);
+  EXPECT_EQ(stream->Read(3000, 6000, got.data() + 6000), 6000);
+  EXPECT_EQ(got, whole->samples);
+  std::vector<float> tail(2 * 50, 9.f);
+  EXPECT_EQ(stream->Read(8980, 50, tail.data()), 20) << "fewer at the end";
+  EXPECT_EQ(stream->Read(9000, 10, tail.data()), 0);
+  EXPECT_EQ(stream->Read(-1, 10, tail.data()), 0);
+  EXPECT_FALSE(stream->TakeFailure());
+
+  // Cut short while open: the missing part is reported once.
+  fs::resize_file(Path(), 44 + 4 * 1000);
+  EXPECT_EQ(stream->Read(0, 2000, got.data()), 1000);
+  EXPECT_TRUE(stream->TakeFailure());
+  EXPECT_FALSE(stream->TakeFailure());
+
+  // What DecodeWav refuses, a stream refuses too.
+  EXPECT_EQ(WavStream::Open(Write("RIFF....WAVEnope"), error), nullptr);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(WavStream::Open((dir_ / "missing.wav").string(), error), nullptr);
+}
+
 }  // namespace
 }  // namespace racer
