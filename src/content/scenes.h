@@ -6,10 +6,12 @@
 namespace racer {
 class Engine;
 
-// The menu and the showroom only turn a car while the player does nothing:
-// they keep to this many frames a second then (Time::idleFrameRate), about
-// half the cost of an idle screen; the next input brings the full rate back.
-constexpr int kIdleMenuFrameRate = 30;
+// The menu and the showroom only turn a car (9 degrees a second) while the
+// player does nothing: they keep to this many frames a second then
+// (Time::idleFrameRate), a third of the full rate's cost, so that an idle
+// menu on a software rasteriser takes about one core; the next input
+// brings the full rate back.
+constexpr int kIdleMenuFrameRate = 20;
 
 // 0: the first scene. Carries what lives for the whole process (the host
 // receiver, the language manager, the audio player) and the start script.
