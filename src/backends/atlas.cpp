@@ -19,7 +19,16 @@ struct Atlas::Packer {
 };
 
 Atlas::Atlas(int pageSize, int maxPages, int firstPageSize)
-    : pageSize_(std::clamp(firstPageSize, 1, pageSize)), fullPageSize_(pageSize), maxPages_(std::max(1, maxPages)) {
+    : pageSize_(std::clamp(firstPageSize, 1, pageSize)),
+      firstPageSize_(pageSize_),
+      fullPageSize_(pageSize),
+      maxPages_(std::max(1, maxPages)) {
+  Clear();
+}
+
+void Atlas::Restart() {
+  pageSize_ = firstPageSize_;
+  full_ = false;
   Clear();
 }
 

@@ -78,6 +78,11 @@ class Atlas {
 
   // Forgets every region. Owners compare generation() to drop what they cached.
   void Clear();
+  // Clear, and back to the first page's size: pages grown for one screen
+  // are not kept for the next (which grows them again if it needs them).
+  void Restart();
+  // Grown past the first page: larger pages, or more of them.
+  bool grown() const { return pageSize_ > firstPageSize_ || pages_.size() > 1; }
   uint64_t generation() const { return generation_; }
   // No room for the last region asked for: every page is taken (or the
   // small first page is, see willGrow).
@@ -89,7 +94,7 @@ class Atlas {
   void MarkDirty(Page& p, int y0, int y1);
   // Where a write's rows go: into the page, or into a pending block.
   uint8_t* Target(Page& p, int x, int y, int w, int h, size_t& rowBytes, int& originX, int& originY);
-  int pageSize_, fullPageSize_, maxPages_;
+  int pageSize_, firstPageSize_, fullPageSize_, maxPages_;
   bool keep_ = true;
   std::vector<Page> pages_;
   Vec2 whiteUv_;

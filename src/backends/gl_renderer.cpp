@@ -103,6 +103,11 @@ void GlRenderer::SyncAtlas(Atlas& atlas) {
     pages_.clear();
     atlasPageSize_ = size;
   }
+  // Started over with fewer pages: the others go.
+  while (pages_.size() > atlas.pageCount()) {
+    glDeleteTextures(1, &pages_.back());
+    pages_.pop_back();
+  }
   if (!atlas.keepPixels()) {
     SyncStreamedAtlas(atlas);
     return;

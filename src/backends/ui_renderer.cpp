@@ -153,7 +153,10 @@ void UiRenderer::Build(Engine& engine, UiBatch& batch) {
     // needs is rasterised again.
     atlas_.Clear();
     resetAtlas_ = false;
+  } else if (shrinkAtlas_ && atlas_.grown()) {
+    atlas_.Restart();
   }
+  shrinkAtlas_ = false;
   if (++frames_ % 600 == 0) std::erase_if(placements_, [](auto& kv) { return kv.second.texture.expired(); });
 
   const int sw = engine.screen().width, sh = engine.screen().height;

@@ -39,6 +39,9 @@ class UiRenderer {
   };
   const Stats& stats() const { return stats_; }
   Atlas& atlas() { return atlas_; }
+  // At the next frame the atlas starts over at its first size if it grew:
+  // the screen now shown rasterises what it needs again.
+  void ShrinkAtlas() { shrinkAtlas_ = true; }
   int64_t glyphBytes() const { return glyphs_ ? glyphs_->pixelBytes() : 0; }
   // A block of text on a dark panel above everything else this frame
   // (the statistics overlay); `r` in drawable pixels, origin bottom left.
@@ -92,6 +95,7 @@ class UiRenderer {
   TextLayout layout_;
   Stats stats_;
   bool resetAtlas_ = false;
+  bool shrinkAtlas_ = false;
   bool warnedNoFont_ = false;
   uint64_t frames_ = 0;
   Rect caretRect_;

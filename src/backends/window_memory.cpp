@@ -54,6 +54,9 @@ void Window::SettleHeap(Engine& engine) {
   }
   if (heapScene_ == seenScene_ || framesShown_ - sceneSeenAt_ < kSettleFrames) return;
   heapScene_ = seenScene_;
+  // A page grown for the screens before (the garage's pictures, the drive's
+  // texts) is made small again for this one.
+  ui_.ShrinkAtlas();
   // The allocator keeps freed blocks for reuse; a scene's loading frees
   // tens of megabytes (decoded pictures, shader compilers' scratch) that
   // would otherwise stay with the process.

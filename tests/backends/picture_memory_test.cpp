@@ -130,12 +130,13 @@ TEST(PictureAtlasTest, AScreenOfManyPicturesGrowsTheAtlasAndDrawsFromItAgain) {
   UiBatch batch;
   GameObject* canvas = MakeCanvas(engine, {1280, 720});
   // Twenty 300 x 300 pictures: more than a 1024 page holds.
+  std::vector<Image*> images;
   for (int i = 0; i < 20; ++i) {
     auto t = std::make_shared<Texture>(300, 300, std::vector<uint8_t>(300 * 300 * 4, static_cast<uint8_t>(i * 10)));
     auto s = std::make_shared<Sprite>();
     s->texture = t;
     s->rect = {0, 0, 300, 300};
-    ImageAt(engine, canvas, {-600.0f + i * 60, 0}, {50, 50}, s);
+    images.push_back(ImageAt(engine, canvas, {-600.0f + i * 60, 0}, {50, 50}, s));
   }
   engine.Frame(1.0 / 60);
   EXPECT_EQ(renderer.atlas().pageSize(), 1024);
@@ -144,6 +145,23 @@ TEST(PictureAtlasTest, AScreenOfManyPicturesGrowsTheAtlasAndDrawsFromItAgain) {
   renderer.Build(engine, batch);
   EXPECT_EQ(renderer.atlas().pageSize(), 2048);
   EXPECT_EQ(batch.drawCalls(), 1) << "all in one larger page";
+
+  // Made small again for the next screen: one that still needs the room
+  // grows it again, one that needs less keeps the small page.
+  renderer.ShrinkAtlas();
+  renderer.Build(engine, batch);
+  EXPECT_EQ(renderer.atlas().pageSize(), 1024);
+  renderer.Build(engine, batch);
+  EXPECT_EQ(renderer.atlas().pageSize(), 2048);
+  EXPECT_EQ(batch.drawCalls(), 1);
+  for (size_t i = 1; i < images.size(); ++i) images[i]->gameObject()->SetActive(false);
+  engine.Frame(1.0 / 60);
+  renderer.ShrinkAtlas();
+  renderer.Build(engine, batch);
+  renderer.Build(engine, batch);
+  EXPECT_EQ(renderer.atlas().pageSize(), 1024);
+  EXPECT_EQ(renderer.atlas().pageCount(), 1u);
+  EXPECT_EQ(batch.drawCalls(), 1) << "the one picture left, from the small page";
 }
 
 class PictureMemoryGlTest : public GlWindowTest {
