@@ -155,17 +155,21 @@ bool ParseWav(const std::vector<uint8_t>& bytes, Layout& out, std::string& what)
   return true;
 }
 
+// The file's bytes and its checked layout, or false with the error.
+bool ReadWav(const std::string& file, std::vector<uint8_t>& bytes, Layout& layout, std::string& error) {
+  if (!ReadFile(file, bytes, error)) return false;
+  std::string what;
+  if (ParseWav(bytes, layout, what)) return true;
+  error = file + ": " + what;
+  return false;
+}
+
 }  // namespace
 
 ClipPtr DecodeWav(const std::string& file, std::string& error) {
   std::vector<uint8_t> bytes;
-  if (!ReadFile(file, bytes, error)) return nullptr;
   Layout layout;
-  std::string what;
-  if (!ParseWav(bytes, layout, what)) {
-    error = file + ": " + what;
-    return nullptr;
-  }
+  if (!ReadWav(file, bytes, layout, error)) return nullptr;
   const Format& fmt = layout.fmt;
   const size_t bytesPerSample = fmt.bits / 8;
   auto clip = std::make_shared<AudioClip>();
@@ -182,13 +186,8 @@ ClipPtr DecodeWav(const std::string& file, std::string& error) {
 std::shared_ptr<WavStream> WavStream::Open(const std::string& file, std::string& error) {
   // The header is checked as DecodeWav checks it; only its result is kept.
   std::vector<uint8_t> bytes;
-  if (!ReadFile(file, bytes, error)) return nullptr;
   Layout layout;
-  std::string what;
-  if (!ParseWav(bytes, layout, what)) {
-    error = file + ": " + what;
-    return nullptr;
-  }
+  if (!ReadWav(file, bytes, layout, error)) return nullptr;
   std::shared_ptr<WavStream> s(new WavStream());
   s->fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (s->fd_ < 0) {
