@@ -87,10 +87,11 @@ bool GlRenderer::Init(bool es, std::string& error) {
   return true;
 }
 
-void GlRenderer::BeginFrame(int width, int height, Color clear) {
+void GlRenderer::BeginFrame(int width, int height, Color clearColor, bool clear) {
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
-  glClearColor(clear.r, clear.g, clear.b, clear.a);
+  if (!clear) return;
+  glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 

@@ -26,7 +26,8 @@ class GlRenderer {
 
   // With the context current. es: the context is OpenGL ES 3.0.
   bool Init(bool es, std::string& error);
-  void BeginFrame(int width, int height, Color clear);
+  // `clear`: the screen is cleared first (not when the frame will cover it all).
+  void BeginFrame(int width, int height, Color clearColor, bool clear = true);
   // Uploads what changed in the atlas and the batch's own textures, then
   // draws the batch over whatever the frame holds so far.
   void DrawUi(const UiBatch& batch, Atlas& atlas, int width, int height);

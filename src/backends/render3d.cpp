@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <type_traits>
 
 #include "engine/engine.h"
 #include "backends/gl_program.h"
@@ -139,6 +140,40 @@ struct Render3d::GpuTarget {
     else glDeleteRenderbuffers(1, &color);
     glDeleteRenderbuffers(1, &depth);
   }
+  // Colour renderbuffer and, with `withDepth`, a 24-bit depth one, of a
+  // size and sample count (0: one sample); the framebuffer's status, and
+  // the names released unless it is complete.
+  GLenum MakeBuffers(int w, int h, int sampleCount, bool withDepth) {
+    width = w;
+    height = h;
+    samples = sampleCount;
+    depthBits = withDepth ? 24 : 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    if (withDepth) {
+      glGenRenderbuffers(1, &depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, depth);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+      Release();
+      fbo = color = depth = 0;
+    }
+    return status;
+  }
+};
+
+// A camera's kept picture of its static objects and sky, and what it shows.
+struct Render3d::StaticPicture {
+  GpuTarget buffers;
+  std::vector<unsigned char> key;
 };
 
 namespace {
@@ -169,6 +204,7 @@ Render3d::~Render3d() {
     for (auto& t : msaa_) t->Release();
     if (resolve_) resolve_->Release();
     if (scaled_ && scaled_->fbo) scaled_->Release();
+    for (auto& [k, p] : pictures_) p->buffers.Release();
     glDeleteTextures(1, &white_);
     glDeleteVertexArrays(1, &emptyVao_);
     terrain_->Release();
@@ -190,6 +226,7 @@ void Render3d::Forget() {
   msaa_.clear();
   resolve_.reset();
   scaled_.reset();
+  pictures_.clear();
   white_ = 0;
   emptyVao_ = 0;
   context_ = nullptr;
@@ -417,6 +454,12 @@ void Render3d::ReleaseIdleBuffers() {
       if ((*g)->fbo) (*g)->Release();
       g->reset();
     }
+  // A camera gone or no longer keeping its picture: the picture goes too.
+  std::erase_if(pictures_, [&](const auto& entry) {
+    if (!idle(entry.second->buffers)) return false;
+    entry.second->buffers.Release();
+    return true;
+  });
 }
 
 // ---- meshes and textures ---------------------------------------------------------------
@@ -567,27 +610,10 @@ Render3d::GpuTarget* Render3d::MultisampleTarget(int width, int height, int samp
   msaa_.push_back(std::make_unique<GpuTarget>());
   GpuTarget& g = *msaa_.back();
   g.lastUsed = frameNumber_;
-  g.width = width;
-  g.height = height;
-  g.samples = samples;
-  g.depthBits = 24;
-  glGenFramebuffers(1, &g.fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
-  glGenRenderbuffers(1, &g.color);
-  glBindRenderbuffer(GL_RENDERBUFFER, g.color);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.color);
-  glGenRenderbuffers(1, &g.depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
-  GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (status != GL_FRAMEBUFFER_COMPLETE) {
+  if (g.MakeBuffers(width, height, samples, true) != GL_FRAMEBUFFER_COMPLETE) {
     LogOnce("msaa" + std::to_string(samples), "anti-aliasing with " + std::to_string(samples) +
                                                   " samples is not available here; drawing without");
     maxSamples_ = 0;
-    g.Release();
     msaa_.pop_back();
     return nullptr;
   }
@@ -603,17 +629,7 @@ Render3d::GpuTarget* Render3d::ResolveTarget(int width, int height) {
   resolve_ = std::make_unique<GpuTarget>();
   GpuTarget& g = *resolve_;
   g.lastUsed = frameNumber_;
-  g.width = width;
-  g.height = height;
-  glGenFramebuffers(1, &g.fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
-  glGenRenderbuffers(1, &g.color);
-  glBindRenderbuffer(GL_RENDERBUFFER, g.color);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.color);
-  GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (status != GL_FRAMEBUFFER_COMPLETE) {
+  if (g.MakeBuffers(width, height, 0, false) != GL_FRAMEBUFFER_COMPLETE) {
     resolve_.reset();
     return nullptr;
   }
@@ -630,28 +646,77 @@ Render3d::GpuTarget* Render3d::ScaledTarget(int width, int height) {
   scaled_ = std::make_unique<GpuTarget>();
   GpuTarget& g = *scaled_;
   g.lastUsed = frameNumber_;
-  g.width = width;
-  g.height = height;
-  g.depthBits = 24;
-  glGenFramebuffers(1, &g.fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
-  glGenRenderbuffers(1, &g.color);
-  glBindRenderbuffer(GL_RENDERBUFFER, g.color);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.color);
-  glGenRenderbuffers(1, &g.depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
-  GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (status != GL_FRAMEBUFFER_COMPLETE) {
+  // A failed size is remembered (no framebuffer), so that it is not tried every frame.
+  if (GLenum status = g.MakeBuffers(width, height, 0, true); status != GL_FRAMEBUFFER_COMPLETE) {
     LogOnce("scaled", "a smaller 3-D view cannot be drawn here (framebuffer status " + std::to_string(status) +
                           "); drawing at full size");
-    scaled_->Release();
-    scaled_->fbo = scaled_->color = scaled_->depth = 0;  // remembered, so that the size is not tried every frame
     return nullptr;
   }
+  return &g;
+}
+
+bool Render3d::InStaticPicture(const DrawItem& item) {
+  // A property block may change from frame to frame without a trace.
+  return item.isStatic && !item.transparent && (!item.renderer || item.renderer->propertyBlock().empty());
+}
+
+namespace {
+
+// The bytes of plain values, one after another.
+struct KeyWriter {
+  std::vector<unsigned char>& out;
+  template <class T>
+  void operator()(const T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const auto* b = reinterpret_cast<const unsigned char*>(&v);
+    out.insert(out.end(), b, b + sizeof(T));
+  }
+};
+
+}  // namespace
+
+// Everything that goes into the static picture: the view, the light, the
+// render settings, the level, and each static object's mesh, material,
+// shader and placement with their versions. The picture is drawn anew when
+// any of it changes.
+Render3d::GpuTarget* Render3d::StaticPictureFor(const CameraPass& pass, int width, int height, int samples, bool& stale) {
+  std::vector<unsigned char> key;
+  key.reserve(512);
+  KeyWriter put{key};
+  put(width), put(height), put(samples), put(pass.view), put(pass.projection), put(pass.cameraPosition);
+  put(pass.clearFlags), put(pass.background), put(pass.invertCulling);
+  put(pass.camera->nearClipPlane), put(pass.camera->farClipPlane);
+  put(pass.skybox), put(pass.skybox ? pass.skybox->version() : 0u);
+  if (pass.skybox && pass.skybox->shader()) put(pass.skybox->shader()->version);
+  const Light* light = Light::Main();
+  put(light);
+  if (light) put(light->direction()), put(light->color), put(light->intensity);
+  put(RenderSettings::ambientLight), put(RenderSettings::skyTopColor), put(RenderSettings::skyHorizonColor);
+  put(RenderSettings::skyBottomColor), put(RenderSettings::fog), put(RenderSettings::fogColor);
+  put(RenderSettings::fogStartDistance), put(RenderSettings::fogEndDistance);
+  put(QualitySettings::GetQualityLevel()), put(QualitySettings::pixelLightCount), put(Shader::globalsVersion());
+  for (const DrawItem& item : pass.items) {
+    if (!InStaticPicture(item)) continue;
+    put(item.renderer), put(item.mesh.get()), put(item.mesh->version()), put(item.subMesh);
+    put(item.material), put(item.material->version()), put(item.shader), put(item.shader->version), put(item.model);
+  }
+
+  std::unique_ptr<StaticPicture>& slot = pictures_[pass.camera];
+  if (!slot) slot = std::make_unique<StaticPicture>();
+  GpuTarget& g = slot->buffers;
+  if (!g.fbo || g.width != width || g.height != height || g.samples != samples) {
+    if (g.fbo) g.Release();
+    g = GpuTarget{};
+    slot->key.clear();
+    if (GLenum status = g.MakeBuffers(width, height, samples, true); status != GL_FRAMEBUFFER_COMPLETE) {
+      LogOnce("static picture", "a camera's static picture cannot be kept here (framebuffer status " +
+                                    std::to_string(status) + "); drawing everything each frame");
+      pictures_.erase(pass.camera);
+      return nullptr;
+    }
+  }
+  stale = slot->key != key;
+  if (stale) slot->key = std::move(key);
   return &g;
 }
 
@@ -813,25 +878,27 @@ void Render3d::DrawCamera(const CameraPass& pass) {
   }
 
   const bool hasDepth = msaa || scaled || !pass.target || target->depthBits > 0;
-  glDepthMask(GL_TRUE);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   // With a depth buffer the sky goes on after the opaque geometry, into
   // only the pixels left uncovered, instead of under all of it.
-  bool skyPending = false;
-  switch (pass.clearFlags) {
-    case CameraClearFlags::Skybox:
-      glClearColor(RenderSettings::skyHorizonColor.r, RenderSettings::skyHorizonColor.g, RenderSettings::skyHorizonColor.b, 1);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      if (hasDepth) skyPending = true;
-      else DrawSky(pass, false);
-      break;
-    case CameraClearFlags::SolidColor:
-      glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      break;
-    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-    case CameraClearFlags::Nothing: break;
-  }
+  auto clear = [&] {
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    switch (pass.clearFlags) {
+      case CameraClearFlags::Skybox:
+        glClearColor(RenderSettings::skyHorizonColor.r, RenderSettings::skyHorizonColor.g, RenderSettings::skyHorizonColor.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (hasDepth) return true;
+        DrawSky(pass, false);
+        break;
+      case CameraClearFlags::SolidColor:
+        glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+      case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+      case CameraClearFlags::Nothing: break;
+    }
+    return false;
+  };
 
   auto geometryState = [&] {
     if (hasDepth) glEnable(GL_DEPTH_TEST);
@@ -841,31 +908,13 @@ void Render3d::DrawCamera(const CameraPass& pass) {
     // reflected view turns them round.
     glFrontFace(pass.invertCulling ? GL_CCW : GL_CW);
   };
-  geometryState();
   Program* bound = nullptr;
-  // Terrains go after the opaque objects, under the transparent ones (water).
-  bool terrainDrawn = false;
-  auto drawTerrain = [&] {
-    if (terrainDrawn) return;
-    terrainDrawn = true;
-    TerrainGl::Stats t = terrain_->Draw(pass);
-    frame_.drawCalls += t.drawCalls;
-    frame_.triangles += t.triangles;
-    bound = nullptr;
-  };
-  for (const DrawItem& item : pass.items) {
-    if (item.transparent) drawTerrain();
-    if (skyPending && item.transparent) {
-      DrawSky(pass, true);
-      skyPending = false;
-      bound = nullptr;
-      geometryState();
-    }
+  auto drawItem = [&](const DrawItem& item) {
     Program* p = ProgramFor(*item.shader, Stage::Mesh);
     GpuMesh* mesh = p ? MeshFor(item.mesh) : nullptr;
-    if (!mesh) continue;
+    if (!mesh) return;
     Mesh::SubMesh sub = item.mesh->GetSubMesh(item.subMesh);
-    if (sub.indexCount == 0) continue;
+    if (sub.indexCount == 0) return;
     BlendMode blend = item.shader->blend;
     if (blend == BlendMode::Opaque && item.transparent) blend = BlendMode::Alpha;
     if (blend == BlendMode::Opaque) {
@@ -896,6 +945,66 @@ void Render3d::DrawCamera(const CameraPass& pass) {
                    reinterpret_cast<void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)));
     ++frame_.drawCalls;
     frame_.triangles += static_cast<int>(sub.indexCount / 3);
+  };
+
+  // A camera that keeps its static picture copies it in, drawn anew only
+  // when what it shows has changed, and draws the other objects over it.
+  GpuTarget* drawn = msaa ? msaa : scaled;
+  const bool keep = pass.keepStaticPicture && clears && drawn && !part && pass.camera;
+  bool skyPending = false, pictured = false;
+  if (keep) {
+    bool stale = false;
+    GpuTarget* picture = StaticPictureFor(pass, dw, dh, msaa ? samples : 0, stale);
+    if (picture) {
+      pictured = true;
+      if (stale) {
+        // Drawn now: the clear, the static objects, the sky.
+        glBindFramebuffer(GL_FRAMEBUFFER, picture->fbo);
+        skyPending = clear();
+        geometryState();
+        for (const DrawItem& item : pass.items)
+          if (InStaticPicture(item)) drawItem(item);
+        if (skyPending) DrawSky(pass, true);
+        skyPending = false;
+        bound = nullptr;
+        ++frame_.staticPicturesDrawn;
+      } else {
+        ++frame_.staticPicturesKept;
+      }
+      picture->lastUsed = frameNumber_;
+      glDisable(GL_SCISSOR_TEST);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, picture->fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawn->fbo);
+      glBlitFramebuffer(0, 0, dw, dh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, drawn->fbo);
+      glEnable(GL_SCISSOR_TEST);
+    } else {
+      skyPending = clear();
+    }
+  } else {
+    skyPending = clear();
+  }
+  geometryState();
+  // Terrains go after the opaque objects, under the transparent ones (water).
+  bool terrainDrawn = false;
+  auto drawTerrain = [&] {
+    if (terrainDrawn) return;
+    terrainDrawn = true;
+    TerrainGl::Stats t = terrain_->Draw(pass);
+    frame_.drawCalls += t.drawCalls;
+    frame_.triangles += t.triangles;
+    bound = nullptr;
+  };
+  for (const DrawItem& item : pass.items) {
+    if (pictured && InStaticPicture(item)) continue;
+    if (item.transparent) drawTerrain();
+    if (skyPending && item.transparent) {
+      DrawSky(pass, true);
+      skyPending = false;
+      bound = nullptr;
+      geometryState();
+    }
+    drawItem(item);
   }
   drawTerrain();
   if (skyPending) DrawSky(pass, true);
@@ -991,6 +1100,7 @@ Render3d::Memory Render3d::memory() const {
   for (const auto& g : msaa_) m.textures += g->bytes();
   for (const auto* g : {resolve_.get(), scaled_.get()})
     if (g) m.textures += g->bytes();
+  for (const auto& [k, p] : pictures_) m.textures += p->buffers.bytes();
   return m;
 }
 

@@ -50,6 +50,8 @@ class Render3d : public RenderBackend {
     // The screen's 3-D view as drawn: its size (smaller than the view at a
     // render scale below one) and multisampling (0: none).
     int viewWidth = 0, viewHeight = 0, samples = 0;
+    // Cameras whose static picture was drawn anew, and kept as it was.
+    int staticPicturesDrawn = 0, staticPicturesKept = 0;
   };
   // Of the last frame.
   const Stats& stats() const { return last_; }
@@ -70,9 +72,11 @@ class Render3d : public RenderBackend {
   static constexpr uint64_t kBufferIdleFrames = 300;
   // Those buffers alive.
   struct Buffers {
-    int multisampled = 0, resolve = 0, scaled = 0;
+    int multisampled = 0, resolve = 0, scaled = 0, staticPictures = 0;
   };
-  Buffers buffers() const { return {static_cast<int>(msaa_.size()), resolve_ ? 1 : 0, scaled_ ? 1 : 0}; }
+  Buffers buffers() const {
+    return {static_cast<int>(msaa_.size()), resolve_ ? 1 : 0, scaled_ ? 1 : 0, static_cast<int>(pictures_.size())};
+  }
 
  private:
   struct Program;
@@ -94,6 +98,12 @@ class Render3d : public RenderBackend {
   GpuTarget* MultisampleTarget(int width, int height, int samples);
   GpuTarget* ResolveTarget(int width, int height);
   GpuTarget* ScaledTarget(int width, int height);
+  struct StaticPicture;
+  static bool InStaticPicture(const DrawItem& item);
+  // The camera's static picture at the size and samples of its view; `stale`
+  // when it must be drawn (new, or what it shows has changed). Null when
+  // such a buffer cannot be made.
+  GpuTarget* StaticPictureFor(const CameraPass& pass, int width, int height, int samples, bool& stale);
   void BindTarget(RenderTexture* rt, const Rect& viewport);
   void SetCameraUniforms(Program& p, const CameraPass& pass);
   void SetPropertyUniforms(Program& p, const Material* m, const PropertySheet* block);
@@ -126,6 +136,7 @@ class Render3d : public RenderBackend {
   // so cameras of different sizes in one frame do not remake them.
   std::vector<std::unique_ptr<GpuTarget>> msaa_;
   std::unique_ptr<GpuTarget> resolve_, scaled_;
+  std::unordered_map<const Camera*, std::unique_ptr<StaticPicture>> pictures_;
   MaterialPtr gradientSky_;
   std::unique_ptr<TerrainGl> terrain_;
   uint64_t passSerial_ = 0;

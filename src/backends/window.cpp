@@ -322,9 +322,10 @@ void Window::Render(Engine& engine) {
     ui_.DrawPanel(FrameStats::Lines(FrameStats::Last()), size, Rect{size * 0.5f, drawH_ - size * 9.0f, size * 19, size * 8.5f},
                   batch_);
   }
-  gl_->BeginFrame(drawW_, drawH_, Color::Black());
   // Under an opaque full-screen layer of the interface no camera draws to the screen.
   Graphics::screenCovered = ui_.stats().screenCovered;
+  // A camera that clears all of the screen draws every pixel of it anyway.
+  gl_->BeginFrame(drawW_, drawH_, Color::Black(), !Graphics::CamerasFillScreen());
   render3d_.Render(engine);  // the cameras' 3-D pass, before the interface goes on top
   gl_->DrawUi(batch_, ui_.atlas(), drawW_, drawH_);
   ShiftPicture();

@@ -134,6 +134,9 @@ GameObject* AddShowroomBackdrop(Engine& engine, std::vector<BuiltCar>* carsOut) 
   cam->farClipPlane = 200;
   cam->depth = -10;
   cam->clearFlags = CameraClearFlags::Skybox;
+  // The floor, the turntable's top and its ring never change: from a still
+  // camera they are drawn once, with the sky.
+  cam->keepStaticPicture = true;
   camObj->transform()->SetPosition({5.6f, 2.1f, 6.6f});
   camObj->transform()->LookAt({0, 0.55f, 0});
 
@@ -151,7 +154,7 @@ GameObject* AddShowroomBackdrop(Engine& engine, std::vector<BuiltCar>* carsOut) 
   floor->SetFloat("_Glossiness", 0.55f);
   floor->SetFloat("_FadeStart", 10);
   floor->SetFloat("_FadeEnd", 38);
-  Prop(engine, "Floor", t, Floor("Showroom/Floor"), floor);
+  Prop(engine, "Floor", t, Floor("Showroom/Floor"), floor)->isStatic = true;
 
   GameObject* table = engine.CreateObject("Turntable", false, t);
   table->AddComponent<ShowroomTurntable>();
@@ -165,10 +168,12 @@ GameObject* AddShowroomBackdrop(Engine& engine, std::vector<BuiltCar>* carsOut) 
   disc->SetFloat("_Glossiness", 0.12f);
   disc->SetFloat("_FadeStart", 1000);
   disc->SetFloat("_FadeEnd", 1001);
-  Prop(engine, "Disc", table->transform(), Disc("Showroom/Turntable", 3.2f, 0.04f, 96, 8), disc);
+  // The top and its ring look the same at any angle, so they stay still
+  // while the cars turn above them.
+  Prop(engine, "Disc", t, Disc("Showroom/Turntable", 3.2f, 0.04f, 96, 8), disc)->isStatic = true;
   MaterialPtr rim = Material::Create("Racer/Unlit", "Turntable Ring");
   rim->SetColor(Color::Hex(0x6FA8FF));
-  Prop(engine, "Ring", table->transform(), Disc("Showroom/TurntableRing", 3.26f, 0.024f, 96), rim);
+  Prop(engine, "Ring", t, Disc("Showroom/TurntableRing", 3.26f, 0.024f, 96), rim)->isStatic = true;
 
   MaterialPtr shadow = Material::Create("Racer/Unlit", "Car Contact Shadow");
   shadow->SetColor(Color(0, 0, 0, 0.75f));

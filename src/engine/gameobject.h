@@ -77,6 +77,9 @@ class GameObject : public Object {
   std::string name;
   std::string tag = "Untagged";
   int layer = 0;
+  // Never moves and never changes how it looks while it is drawn: a camera
+  // that keeps its static picture (Camera::keepStaticPicture) draws it once.
+  bool isStatic = false;
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const;

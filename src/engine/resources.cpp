@@ -323,6 +323,7 @@ struct TemplateBuilder {
     }
     if (j.contains("tag") && j["tag"].is_string()) go->tag = j["tag"].get<std::string>();
     if (j.contains("layer") && j["layer"].is_number_integer()) go->layer = j["layer"].get<int>();
+    if (j.contains("isStatic") && j["isStatic"].is_boolean()) go->isStatic = j["isStatic"].get<bool>();
     auto vec3 = [&](const char* key, auto setter) {
       if (!j.contains(key)) return;
       const json& v = j[key];

@@ -347,6 +347,93 @@ TEST_F(Render3dTest, BuffersOfALevelNoLongerDrawnAtAreLetGo) {
   ExpectColor(At(*Shot(), 40, 20), Color(0, 0, 1), "still drawn");
 }
 
+TEST_F(Render3dTest, AStillCameraKeepsItsStaticPictureUntilWhatItShowsChanges) {
+  RenderSettings::skyTopColor = RenderSettings::skyHorizonColor = RenderSettings::skyBottomColor = Color(0, 0, 1, 1);
+  const Color sky(0, 0, 1), red(1, 0, 0), green(0, 1, 0), yellow(1, 1, 0);
+  // Level 3 draws a smaller view, level 5 a multisampled one: the picture
+  // is kept in the same kind of buffer.
+  for (int level : {3, 5}) {
+    SCOPED_TRACE("quality " + std::to_string(level));
+    QualitySettings::SetQualityLevel(level);
+    Camera* cam = MakeCamera("Cam", CameraClearFlags::Skybox);
+    cam->keepStaticPicture = true;
+    // A still wall left of the middle, and a square that moves, nearer.
+    MeshRenderer* wall = Square("Wall", {-1.2f, 0, 4}, Flat(red), 0, 1.5f);
+    wall->gameObject()->isStatic = true;
+    MeshRenderer* mover = Square("Mover", {1.2f, 0, 3}, Flat(yellow), 0, 0.8f);
+    const Render3d& pass = window.render3d();
+    // One frame after a change: whether the picture was drawn anew. The
+    // shot that follows (its own frames) then shows the kept picture.
+    auto frame = [&](bool drawn, const std::string& when) {
+      window.PumpEvents(*engine);
+      engine->Frame(1.0 / 60);
+      window.Render(*engine);
+      EXPECT_EQ(pass.stats().staticPicturesDrawn, drawn ? 1 : 0) << when;
+      EXPECT_EQ(pass.stats().staticPicturesKept, drawn ? 0 : 1) << when;
+      TexturePtr shot = Shot();
+      EXPECT_EQ(pass.stats().staticPicturesKept, 1) << when << ", the next frame";
+      return shot;
+    };
+
+    TexturePtr shot = frame(true, "the first frame");
+    ASSERT_TRUE(shot);
+    ExpectColor(At(*shot, 226, 180), red, "the wall");
+    ExpectColor(At(*shot, 445, 180), yellow, "the moving square");
+    ExpectColor(At(*shot, 5, 5), sky, "the sky");
+    window.Render(*engine);
+    const int callsKept = pass.stats().drawCalls;
+    EXPECT_EQ(callsKept, 1) << "only the moving square: the wall and the sky come from the picture";
+
+    // The moving square goes in front of the wall: depth is kept too.
+    mover->transform()->SetPosition({-1.2f, 0, 3});
+    shot = frame(false, "only a moving object moved");
+    ExpectColor(At(*shot, 195, 180), yellow, "the square in front of the wall");
+    ExpectColor(At(*shot, 270, 180), red, "the wall beside it");
+    ExpectColor(At(*shot, 445, 180), sky, "where the square was");
+    mover->transform()->SetPosition({-1.2f, 0, 6});
+    ExpectColor(At(*frame(false, "still only the moving object"), 226, 180), red, "the square hidden behind the wall");
+    mover->transform()->SetPosition({1.2f, 0, 3});
+    frame(false, "the square back");
+
+    wall->sharedMaterial()->SetColor(green);
+    ExpectColor(At(*frame(true, "the wall's material changed"), 226, 180), green, "the wall in its new colour");
+
+    wall->transform()->SetPosition({-1.2f, 1.0f, 4});
+    shot = frame(true, "the wall moved");
+    ExpectColor(At(*shot, 226, 180 + 78), green, "the wall higher up");
+    ExpectColor(At(*shot, 226, 180 - 60), sky, "where its lower part was");
+
+    cam->transform()->SetPosition({0.3f, 0, 0});
+    frame(true, "the camera moved");
+
+    RenderSettings::skyHorizonColor = Color(0, 0.5f, 1, 1);
+    frame(true, "the sky's colours changed");
+    RenderSettings::skyHorizonColor = Color(0, 0, 1, 1);
+    frame(true, "and back");
+
+    engine->DestroyImmediate(wall->gameObject());
+    shot = frame(true, "the wall is gone");
+    ExpectColor(At(*shot, 226 - 23, 180 + 78), sky, "no wall left in the picture");
+
+    for (GameObject* g : {mover->gameObject(), cam->gameObject()}) engine->DestroyImmediate(g);
+  }
+}
+
+TEST_F(Render3dTest, AStaticObjectWithAPropertyBlockIsDrawnEachFrame) {
+  Camera* cam = MakeCamera("Cam", CameraClearFlags::SolidColor, Color(0, 0, 1, 1));
+  cam->keepStaticPicture = true;
+  QualitySettings::SetQualityLevel(3);
+  MeshRenderer* wall = Square("Wall", {0, 0, 4}, Flat(Color(1, 0, 0, 1)), 0, 1.5f);
+  wall->gameObject()->isStatic = true;
+  MaterialPropertyBlock block;
+  block.SetColor("_Color", Color(0, 1, 0, 1));
+  wall->SetPropertyBlock(block);
+  ExpectColor(At(*Shot(), 320, 180), Color(0, 1, 0), "the block's colour");
+  block.SetColor("_Color", Color(1, 1, 0, 1));
+  wall->SetPropertyBlock(block);
+  ExpectColor(At(*Shot(), 320, 180), Color(1, 1, 0), "the block changed: drawn again, not kept");
+}
+
 class Invert : public ImageEffect {
   RACER_CLASS(Invert, ImageEffect)
   MaterialPtr material;

@@ -19,6 +19,7 @@ RACER_REGISTER(Camera,
                c.Field("backgroundColor", &Camera::backgroundColor);
                c.Field("cullingMask", &Camera::cullingMask);
                c.Field("depth", &Camera::depth);
+               c.Field("keepStaticPicture", &Camera::keepStaticPicture);
                c.Field("rectPosition", &Camera::rectPosition);
                c.Field("rectSize", &Camera::rectSize))
 

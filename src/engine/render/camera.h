@@ -35,6 +35,13 @@ class Camera : public Component {
   // outside keep what they had (a mirror draws only what its glass shows).
   Rect scissorRect{0, 0, 1, 1};
   RenderTexturePtr targetTexture;
+  // Keep the picture of the static objects it sees (GameObject::isStatic,
+  // opaque) and of the sky, and draw only the others over it, for as long
+  // as the camera, those objects, their meshes and materials, the light and
+  // the render settings stay the same: a still camera over a still set
+  // pays for the set once. The static objects' shaders must not change
+  // with time, and their textures are taken as they were when drawn.
+  bool keepStaticPicture = false;
 
   Rect rect() const { return {rectPosition.x, rectPosition.y, rectSize.x, rectSize.y}; }
   void SetRect(Rect r) { rectPosition = {r.x, r.y}; rectSize = {r.width, r.height}; }

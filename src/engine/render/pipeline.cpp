@@ -48,6 +48,7 @@ CameraPass BeginPass(Camera& cam) {
   pass.clearFlags = cam.clearFlags;
   pass.background = cam.backgroundColor;
   pass.invertCulling = Graphics::invertCulling;
+  pass.keepStaticPicture = cam.keepStaticPicture;
   if (auto* sky = cam.GetComponent<Skybox>(); sky && sky->enabled() && sky->material)
     pass.skybox = sky->material.get();
   else if (RenderSettings::skybox)
@@ -89,6 +90,7 @@ void AddItems(CameraPass& pass, const std::vector<Culled>& visible) {
       item.distance = dist;
       item.queue = replacement ? replacement->renderQueue : mat->renderQueue();
       item.transparent = item.queue >= kTransparentQueue;
+      item.isStatic = r->gameObject()->isStatic;
       pass.items.push_back(std::move(item));
     }
   }
@@ -120,6 +122,18 @@ void Graphics::RenderFrame(Engine& engine) {
     }
     RenderCamera(*c);
   }
+}
+
+bool Graphics::CamerasFillScreen() {
+  if (screenCovered) return false;
+  for (Camera* c : Camera::allCameras()) {
+    if (!c->IsActiveAndEnabled() || c->targetTexture) continue;
+    const bool clears = c->clearFlags == CameraClearFlags::Skybox || c->clearFlags == CameraClearFlags::SolidColor;
+    const Rect r = c->rect(), s = c->scissorRect;
+    auto whole = [](const Rect& f) { return f.x <= 0 && f.y <= 0 && f.x + f.width >= 1 && f.y + f.height >= 1; };
+    if (clears && whole(r) && whole(s) && c->pixelRect().width > 0 && c->pixelRect().height > 0) return true;
+  }
+  return false;
 }
 
 void Graphics::RenderCamera(Camera& cam) {

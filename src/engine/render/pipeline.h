@@ -46,6 +46,7 @@ struct DrawItem {
   float distance = 0;  // from the camera, for sorting
   int queue = kQueueGeometry;
   bool transparent = false;
+  bool isStatic = false;  // its object's GameObject::isStatic
 };
 
 // A camera's render as the backend receives it, sorted for drawing: opaque
@@ -61,6 +62,7 @@ struct CameraPass {
   Color background;
   Material* skybox = nullptr;  // null: the sky colours of RenderSettings
   bool invertCulling = false;
+  bool keepStaticPicture = false;  // the camera's Camera::keepStaticPicture
   std::vector<DrawItem> items;
 };
 
@@ -92,6 +94,10 @@ class Graphics {
   // off (mirrors); cameras into render textures, which the interface may
   // show on top, still render.
   static bool screenCovered;
+  // Some enabled camera will clear the whole screen this frame (a sky or a
+  // colour over all of it, not hidden by the interface): what was on the
+  // screen before need not be cleared.
+  static bool CamerasFillScreen();
 
   // Null: headless. The window's pass sets itself while it lives.
   static void SetBackend(RenderBackend* b);

@@ -33,6 +33,7 @@ class RenderRegistry {
   std::map<std::string, MaterialPtr, std::less<>> materials;
   std::map<std::string, ShaderPtr, std::less<>> shaders;  // the built-in ones from the start
   PropertySheet globals;
+  uint32_t globalsVersion = 1;  // bumped by every change of the globals
   struct Pooled {
     RenderTexturePtr rt;
     bool inUse = false;

@@ -87,11 +87,19 @@ ShaderPtr Shader::Register(Shader shader) {
   return p;
 }
 
-void Shader::SetGlobalColor(std::string_view n, Color c) { Registry().globals.SetColor(n, c); }
-void Shader::SetGlobalFloat(std::string_view n, float v) { Registry().globals.SetFloat(n, v); }
-void Shader::SetGlobalVector(std::string_view n, Vec4 v) { Registry().globals.SetVector(n, v); }
-void Shader::SetGlobalTexture(std::string_view n, TexturePtr t) { Registry().globals.SetTexture(n, std::move(t)); }
-void Shader::SetGlobalTexture(std::string_view n, RenderTexturePtr rt) { Registry().globals.SetTexture(n, std::move(rt)); }
+namespace {
+PropertySheet& ChangedGlobals() {
+  ++Registry().globalsVersion;
+  return Registry().globals;
+}
+}  // namespace
+
+void Shader::SetGlobalColor(std::string_view n, Color c) { ChangedGlobals().SetColor(n, c); }
+void Shader::SetGlobalFloat(std::string_view n, float v) { ChangedGlobals().SetFloat(n, v); }
+void Shader::SetGlobalVector(std::string_view n, Vec4 v) { ChangedGlobals().SetVector(n, v); }
+void Shader::SetGlobalTexture(std::string_view n, TexturePtr t) { ChangedGlobals().SetTexture(n, std::move(t)); }
+void Shader::SetGlobalTexture(std::string_view n, RenderTexturePtr rt) { ChangedGlobals().SetTexture(n, std::move(rt)); }
+uint32_t Shader::globalsVersion() { return Registry().globalsVersion; }
 Color Shader::GetGlobalColor(std::string_view n) {
   const ShaderValue* v = Registry().globals.Get(n);
   return v ? Color{v->value.x, v->value.y, v->value.z, v->value.w} : Color::Clear();

@@ -109,6 +109,7 @@ class Shader {
   static float GetGlobalFloat(std::string_view name);
   static Vec4 GetGlobalVector(std::string_view name);
   static const PropertySheet& globals();
+  static uint32_t globalsVersion();  // changes with every change of the globals
 };
 
 // Helpers for declaring shader properties with their defaults.
