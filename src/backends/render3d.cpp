@@ -174,6 +174,7 @@ struct Render3d::GpuTarget {
 struct Render3d::StaticPicture {
   GpuTarget buffers;
   std::vector<unsigned char> key;
+  bool failed = false;  // buffers of this size cannot be made here
 };
 
 namespace {
@@ -680,6 +681,26 @@ struct KeyWriter {
 // shader and placement with their versions. The picture is drawn anew when
 // any of it changes.
 Render3d::GpuTarget* Render3d::StaticPictureFor(const CameraPass& pass, int width, int height, int samples, bool& stale) {
+  std::unique_ptr<StaticPicture>& slot = pictures_[pass.camera];
+  if (!slot) slot = std::make_unique<StaticPicture>();
+  GpuTarget& g = slot->buffers;
+  const bool sameSize = g.width == width && g.height == height && g.samples == samples;
+  // A size that failed is remembered, so that it is not tried every frame.
+  if (sameSize && slot->failed) return nullptr;
+  if (!g.fbo || !sameSize) {
+    if (g.fbo) g.Release();
+    g = GpuTarget{};
+    slot->key.clear();
+    if (GLenum status = g.MakeBuffers(width, height, samples, true); status != GL_FRAMEBUFFER_COMPLETE) {
+      LogOnce("static picture", "a camera's static picture cannot be kept here (framebuffer status " +
+                                    std::to_string(status) + "); drawing everything each frame");
+      slot->failed = true;
+      g.lastUsed = frameNumber_;  // tried again once the sweep lets it go
+      return nullptr;
+    }
+    slot->failed = false;
+  }
+
   std::vector<unsigned char> key;
   key.reserve(512);
   KeyWriter put{key};
@@ -701,20 +722,6 @@ Render3d::GpuTarget* Render3d::StaticPictureFor(const CameraPass& pass, int widt
     put(item.material), put(item.material->version()), put(item.shader), put(item.shader->version), put(item.model);
   }
 
-  std::unique_ptr<StaticPicture>& slot = pictures_[pass.camera];
-  if (!slot) slot = std::make_unique<StaticPicture>();
-  GpuTarget& g = slot->buffers;
-  if (!g.fbo || g.width != width || g.height != height || g.samples != samples) {
-    if (g.fbo) g.Release();
-    g = GpuTarget{};
-    slot->key.clear();
-    if (GLenum status = g.MakeBuffers(width, height, samples, true); status != GL_FRAMEBUFFER_COMPLETE) {
-      LogOnce("static picture", "a camera's static picture cannot be kept here (framebuffer status " +
-                                    std::to_string(status) + "); drawing everything each frame");
-      pictures_.erase(pass.camera);
-      return nullptr;
-    }
-  }
   stale = slot->key != key;
   if (stale) slot->key = std::move(key);
   return &g;
