@@ -585,6 +585,7 @@ struct AutomationSession::Impl {
       reply["gpuWaitMs"] = st.gpuWaitMs;
       reply["drawCalls"] = st.drawCalls;
       reply["triangles"] = st.triangles;
+      reply["drawnShare"] = st.drawnShare;
       reply["textureBytes"] = st.memory.textures;
       reply["rssBytes"] = st.rssBytes;
       reply["memory"] = {{"textures", st.memory.textures},

@@ -175,7 +175,7 @@ void GlRenderer::ClearPage(unsigned texture, int size) {
   glClearColor(1, 1, 1, 0);
   glClear(GL_COLOR_BUFFER_BIT);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
 }
 
 namespace {
@@ -289,12 +289,12 @@ unsigned GlRenderer::TextureFor(const Texture* t) {
   return it == own_.end() ? 0 : it->second.gl;
 }
 
-void GlRenderer::DrawUi(const UiBatch& batch, Atlas& atlas, int width, int height) {
+void GlRenderer::DrawUi(const UiBatch& batch, Atlas& atlas, int width, int height, const ClipRect& area) {
   drawCalls_ = 0;
   if (!program_) return;
   SyncAtlas(atlas);
   SyncOwnTextures(batch);
-  if (batch.commands().empty()) return;
+  if (batch.commands().empty() || area.empty()) return;
 
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
@@ -316,6 +316,8 @@ void GlRenderer::DrawUi(const UiBatch& batch, Atlas& atlas, int width, int heigh
   bool scissorOn = false;
   ClipRect scissor;
   for (const DrawCommand& cmd : batch.commands()) {
+    const ClipRect clip = cmd.clip.Intersect(area);
+    if (clip.empty()) continue;
     unsigned tex = cmd.texture.texture ? TextureFor(cmd.texture.texture)
                    : cmd.texture.atlasPage >= 0 && cmd.texture.atlasPage < static_cast<int>(pages_.size())
                        ? pages_[cmd.texture.atlasPage]
@@ -324,14 +326,14 @@ void GlRenderer::DrawUi(const UiBatch& batch, Atlas& atlas, int width, int heigh
       glBindTexture(GL_TEXTURE_2D, tex);
       bound = tex;
     }
-    if (cmd.clip.enabled != scissorOn) {
-      if (cmd.clip.enabled) glEnable(GL_SCISSOR_TEST);
+    if (clip.enabled != scissorOn) {
+      if (clip.enabled) glEnable(GL_SCISSOR_TEST);
       else glDisable(GL_SCISSOR_TEST);
-      scissorOn = cmd.clip.enabled;
+      scissorOn = clip.enabled;
     }
-    if (cmd.clip.enabled && !(cmd.clip == scissor)) {
-      glScissor(cmd.clip.x, cmd.clip.y, std::max(0, cmd.clip.w), std::max(0, cmd.clip.h));
-      scissor = cmd.clip;
+    if (clip.enabled && !(clip == scissor)) {
+      glScissor(clip.x, clip.y, std::max(0, clip.w), std::max(0, clip.h));
+      scissor = clip;
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(cmd.firstIndex) * sizeof(uint32_t)));

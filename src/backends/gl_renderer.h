@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backends/ui_batch.h"
 #include "engine/math.h"
 #include "engine/resources.h"
 
@@ -29,8 +30,11 @@ class GlRenderer {
   // `clear`: the screen is cleared first (not when the frame will cover it all).
   void BeginFrame(int width, int height, Color clearColor, bool clear = true);
   // Uploads what changed in the atlas and the batch's own textures, then
-  // draws the batch over whatever the frame holds so far.
-  void DrawUi(const UiBatch& batch, Atlas& atlas, int width, int height);
+  // draws the batch over whatever the frame holds so far; with `area`
+  // enabled, only within it (drawable pixels, origin bottom left).
+  void DrawUi(const UiBatch& batch, Atlas& atlas, int width, int height, const ClipRect& area = {});
+  // The framebuffer that stands for the screen (0: the window's own).
+  void SetScreenFramebuffer(unsigned fbo) { screenFbo_ = fbo; }
   // The drawable as it is now (before the swap): top row first, opaque.
   bool ReadPixels(int width, int height, std::vector<uint8_t>& rgbaTopRowFirst, std::string& error);
   int drawCalls() const { return drawCalls_; }
@@ -55,6 +59,7 @@ class GlRenderer {
   uint64_t atlasGeneration_ = 0;
   int atlasPageSize_ = 0;
   unsigned clearFbo_ = 0;
+  unsigned screenFbo_ = 0;
   struct Own {
     std::weak_ptr<Texture> texture;
     unsigned gl = 0;

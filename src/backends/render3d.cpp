@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <set>
 #include <type_traits>
 
@@ -16,6 +17,7 @@
 #include "backends/render3d_shaders.h"
 #include "backends/shader_variants.h"
 #include "backends/terrain_gl.h"
+#include "engine/terrain/terrain.h"
 
 namespace racer {
 
@@ -105,6 +107,8 @@ struct Render3d::GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   uint32_t version = 0;
   bool valid = false;
+  Vec3 lo, hi;  // of the vertices as uploaded
+  bool hasVertices = false;
   int64_t bytes = 0;  // of the GPU copy
   void Release() {
     glDeleteVertexArrays(1, &vao);
@@ -282,13 +286,26 @@ void Render3d::Render(Engine& engine) {
   ++frameNumber_;
   Sweep();
   frame_ = {};
+  pending_ = {};
   Graphics::RenderFrame(engine);
+  // Only a frame whose one screen write was a still camera's can be followed
+  // by a partial one; a second write may have drawn over all of the screen.
+  history_ = frame_.screenWrites == 1 && pending_.valid ? pending_ : ScreenHistory{};
+  frame_.partialNext = history_.valid;
+  if (frame_.screenWrites != 1) frame_.screenDrawn = {};
+  screenPartial_ = false;
   last_ = frame_;
   RestoreState();
 }
 
+void Render3d::SetScreen(unsigned framebuffer, bool partial, const ClipRect& uiChanged) {
+  screenFbo_ = framebuffer;
+  screenPartial_ = partial;
+  uiChanged_ = uiChanged;
+}
+
 void Render3d::RestoreState() {
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
   glViewport(0, 0, screenW_, screenH_);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
@@ -485,9 +502,13 @@ Render3d::GpuMesh* Render3d::MeshFor(const MeshPtr& mesh) {
     return nullptr;
   }
   std::vector<Vertex> verts(mesh->vertices.size());
+  g.hasVertices = !verts.empty();
+  if (g.hasVertices) g.lo = g.hi = mesh->vertices[0];
   for (size_t i = 0; i < verts.size(); ++i) {
     Vertex& v = verts[i];
     const Vec3 p = mesh->vertices[i];
+    g.lo = {std::min(g.lo.x, p.x), std::min(g.lo.y, p.y), std::min(g.lo.z, p.z)};
+    g.hi = {std::max(g.hi.x, p.x), std::max(g.hi.y, p.y), std::max(g.hi.z, p.z)};
     const Vec3 n = mesh->normals.empty() ? Vec3{0, 1, 0} : mesh->normals[i];
     const Vec2 uv = mesh->uv.empty() ? Vec2{0, 0} : mesh->uv[i];
     const Color c = mesh->colors.empty() ? Color::White() : mesh->colors[i];
@@ -727,8 +748,43 @@ Render3d::GpuTarget* Render3d::StaticPictureFor(const CameraPass& pass, int widt
   return &g;
 }
 
+// Where in the view's buffer (width x height) the objects that are not in
+// the static picture land, from the corners of their meshes' bounds, a
+// pixel or two wider for the stretch's filter. False when that cannot be
+// told: a vertex stage of the game's own may move vertices anywhere, and a
+// mesh that reaches behind the eye has no bounded picture.
+bool Render3d::DynamicArea(const CameraPass& pass, int width, int height, bool pictured, ScreenHistory& out) {
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  const Mat4 viewProj = pass.projection * pass.view;
+  for (const DrawItem& item : pass.items) {
+    if (pictured && InStaticPicture(item)) continue;
+    if (!item.shader->vertexSource.empty()) return false;
+    GpuMesh* mesh = MeshFor(item.mesh);
+    if (!mesh || !mesh->hasVertices) continue;  // not drawn
+    const Mat4 m = viewProj * item.model;
+    for (int c = 0; c < 8; ++c) {
+      const Vec4 corner{c & 1 ? mesh->hi.x : mesh->lo.x, c & 2 ? mesh->hi.y : mesh->lo.y, c & 4 ? mesh->hi.z : mesh->lo.z, 1};
+      const Vec4 clip = Multiply(m, corner);
+      if (!(clip.w > 1e-4f)) return false;
+      const float px = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(width);
+      const float py = (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(height);
+      if (!std::isfinite(px) || !std::isfinite(py)) return false;
+      x0 = std::min(x0, px), y0 = std::min(y0, py), x1 = std::max(x1, px), y1 = std::max(y1, py);
+    }
+  }
+  out.x0 = out.y0 = out.x1 = out.y1 = 0;
+  out.valid = true;
+  if (x1 < x0 || y1 < y0) return true;  // nothing of theirs drawn
+  constexpr float kMargin = 2;
+  out.x0 = static_cast<int>(std::floor(std::clamp(x0 - kMargin, 0.0f, static_cast<float>(width))));
+  out.y0 = static_cast<int>(std::floor(std::clamp(y0 - kMargin, 0.0f, static_cast<float>(height))));
+  out.x1 = static_cast<int>(std::ceil(std::clamp(x1 + kMargin, 0.0f, static_cast<float>(width))));
+  out.y1 = static_cast<int>(std::ceil(std::clamp(y1 + kMargin, 0.0f, static_cast<float>(height))));
+  return true;
+}
+
 void Render3d::BindTarget(RenderTexture* rt, const Rect& vp) {
-  GLuint fbo = 0;
+  GLuint fbo = screenFbo_;
   if (rt)
     if (GpuTarget* g = TargetFor(*rt)) fbo = g->fbo;
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -878,10 +934,12 @@ void Render3d::DrawCamera(const CameraPass& pass) {
     BindTarget(pass.target, vp);
     if (part) glScissor(static_cast<GLint>(vp.x) + box.x0, static_cast<GLint>(vp.y) + box.y0, box.x1 - box.x0, box.y1 - box.y0);
   }
+  const bool firstOnScreen = !pass.target && frame_.screenWrites == 0;
   if (!pass.target) {
     frame_.viewWidth = dw;
     frame_.viewHeight = dh;
     frame_.samples = msaa ? samples : 0;
+    ++frame_.screenWrites;
   }
 
   const bool hasDepth = msaa || scaled || !pass.target || target->depthBits > 0;
@@ -959,9 +1017,57 @@ void Render3d::DrawCamera(const CameraPass& pass) {
   GpuTarget* drawn = msaa ? msaa : scaled;
   const bool keep = pass.keepStaticPicture && clears && drawn && !part && pass.camera;
   bool skyPending = false, pictured = false;
+  // What this frame draws of the view: all of it, or in a partial frame the
+  // part that may have changed. Its edges fall on whole pixels of the
+  // screen, so that the stretch of a part lands exactly as that of all.
+  PixelBox work = box;
+  bool partial = false;
   if (keep) {
     bool stale = false;
     GpuTarget* picture = StaticPictureFor(pass, dw, dh, msaa ? samples : 0, stale);
+    ScreenHistory now;
+    if (picture && firstOnScreen && DynamicArea(pass, dw, dh, true, now)) {
+      now.camera = pass.camera;
+      now.width = dw, now.height = dh, now.samples = msaa ? samples : 0;
+      pending_ = now;
+      const ScreenHistory& was = history_;
+      if (!stale && screenPartial_ && was.valid && was.camera == now.camera && was.width == dw && was.height == dh &&
+          was.samples == now.samples && Terrain::All().empty()) {
+        PixelBox d{dw, dh, 0, 0};
+        auto add = [&](int x0, int y0, int x1, int y1) {
+          if (x1 <= x0 || y1 <= y0) return;
+          d = {std::min(d.x0, x0), std::min(d.y0, y0), std::max(d.x1, x1), std::max(d.y1, y1)};
+        };
+        add(now.x0, now.y0, now.x1, now.y1);
+        add(was.x0, was.y0, was.x1, was.y1);
+        if (uiChanged_.enabled && uiChanged_.w > 0 && uiChanged_.h > 0) {
+          // The interface's pixels into the view's buffer, rounded outwards.
+          const float sx = static_cast<float>(dw) / static_cast<float>(w), sy = static_cast<float>(dh) / static_cast<float>(h);
+          add(static_cast<int>(std::floor((uiChanged_.x - vp.x) * sx)) - 1,
+              static_cast<int>(std::floor((uiChanged_.y - vp.y) * sy)) - 1,
+              static_cast<int>(std::ceil((uiChanged_.x + uiChanged_.w - vp.x) * sx)) + 1,
+              static_cast<int>(std::ceil((uiChanged_.y + uiChanged_.h - vp.y) * sy)) + 1);
+        } else if (!uiChanged_.enabled) {
+          add(0, 0, dw, dh);
+        }
+        // Whole screen pixels: a multiple of the buffer's pixels per step.
+        const int ax = dw / std::gcd(dw, w), ay = dh / std::gcd(dh, h);
+        d.x0 = std::max(0, d.x0 / ax * ax), d.y0 = std::max(0, d.y0 / ay * ay);
+        d.x1 = std::min(dw, (d.x1 + ax - 1) / ax * ax), d.y1 = std::min(dh, (d.y1 + ay - 1) / ay * ay);
+        if (d.x1 <= d.x0 || d.y1 <= d.y0) d = {0, 0, 0, 0};
+        // A part nearly as large as all is drawn as all.
+        const int64_t area = static_cast<int64_t>(d.x1 - d.x0) * (d.y1 - d.y0);
+        if (area * 10 < static_cast<int64_t>(dw) * dh * 8) {
+          partial = true;
+          work = d;
+          frame_.screenDrawn.enabled = true;
+          frame_.screenDrawn.x = static_cast<int>(vp.x) + static_cast<int>(static_cast<int64_t>(d.x0) * w / dw);
+          frame_.screenDrawn.y = static_cast<int>(vp.y) + static_cast<int>(static_cast<int64_t>(d.y0) * h / dh);
+          frame_.screenDrawn.w = static_cast<int>(static_cast<int64_t>(d.x1 - d.x0) * w / dw);
+          frame_.screenDrawn.h = static_cast<int>(static_cast<int64_t>(d.y1 - d.y0) * h / dh);
+        }
+      }
+    }
     if (picture) {
       pictured = true;
       if (stale) {
@@ -982,9 +1088,12 @@ void Render3d::DrawCamera(const CameraPass& pass) {
       glDisable(GL_SCISSOR_TEST);
       glBindFramebuffer(GL_READ_FRAMEBUFFER, picture->fbo);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawn->fbo);
-      glBlitFramebuffer(0, 0, dw, dh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+      if (work.x1 > work.x0 && work.y1 > work.y0)
+        glBlitFramebuffer(work.x0, work.y0, work.x1, work.y1, work.x0, work.y0, work.x1, work.y1,
+                          GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
       glBindFramebuffer(GL_FRAMEBUFFER, drawn->fbo);
       glEnable(GL_SCISSOR_TEST);
+      glScissor(work.x0, work.y0, work.x1 - work.x0, work.y1 - work.y0);
     } else {
       skyPending = clear();
     }
@@ -1002,7 +1111,9 @@ void Render3d::DrawCamera(const CameraPass& pass) {
     frame_.triangles += t.triangles;
     bound = nullptr;
   };
+  const bool nothingToDraw = partial && (work.x1 <= work.x0 || work.y1 <= work.y0);
   for (const DrawItem& item : pass.items) {
+    if (nothingToDraw) break;
     if (pictured && InStaticPicture(item)) continue;
     if (item.transparent) drawTerrain();
     if (skyPending && item.transparent) {
@@ -1013,11 +1124,11 @@ void Render3d::DrawCamera(const CameraPass& pass) {
     }
     drawItem(item);
   }
-  drawTerrain();
+  if (!nothingToDraw) drawTerrain();
   if (skyPending) DrawSky(pass, true);
 
   const GLint x = static_cast<GLint>(vp.x), y = static_cast<GLint>(vp.y);
-  const int bx0 = box.x0, by0 = box.y0, bx1 = box.x1, by1 = box.y1;
+  const int bx0 = work.x0, by0 = work.y0, bx1 = work.x1, by1 = work.y1;
   if (msaa) {
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa->fbo);
@@ -1036,15 +1147,20 @@ void Render3d::DrawCamera(const CameraPass& pass) {
           glBindFramebuffer(GL_READ_FRAMEBUFFER, plain->fbo);
         }
       }
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target ? target->fbo : 0);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target ? target->fbo : screenFbo_);
       glBlitFramebuffer(bx0, by0, bx1, by1, x + bx0, y + by0, x + bx1, y + by1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
   }
   if (scaled) {
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled->fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, dw, dh, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screenFbo_);
+    if (!partial) {
+      glBlitFramebuffer(0, 0, dw, dh, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    } else if (bx1 > bx0 && by1 > by0) {
+      const ClipRect& to = frame_.screenDrawn;
+      glBlitFramebuffer(bx0, by0, bx1, by1, to.x, to.y, to.x + to.w, to.y + to.h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
   }
   RestoreState();
 }
@@ -1062,6 +1178,10 @@ void Render3d::Blit(RenderTexture* src, RenderTexture* dst, Material* material) 
   Rect vp{0, 0, static_cast<float>(screenW_), static_cast<float>(screenH_)};
   if (dst) vp = {0, 0, static_cast<float>(dst->width()), static_cast<float>(dst->height())};
   else if (Camera* c = Camera::current(); c && !c->targetTexture) vp = c->pixelRect();
+  // A source never drawn into still has a (cleared) GPU side; made before
+  // the destination is bound, as making it binds another framebuffer.
+  if (src) TargetFor(*src);
+  if (!dst) ++frame_.screenWrites;
   BindTarget(dst, vp);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
@@ -1078,10 +1198,7 @@ void Render3d::Blit(RenderTexture* src, RenderTexture* dst, Material* material) 
   ++passSerial_;
   SetCameraUniforms(*p, identity);
   PropertySheet source;
-  if (src) {
-    source.SetTexture("_MainTex", src->texture());
-    TargetFor(*src);  // a source never drawn into still has a (cleared) GPU side
-  }
+  if (src) source.SetTexture("_MainTex", src->texture());
   SetPropertyUniforms(*p, material, &source);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);

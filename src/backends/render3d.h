@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backends/ui_batch.h"
 #include "engine/render.h"
 
 namespace racer {
@@ -30,6 +31,14 @@ class Render3d : public RenderBackend {
 
   // Every enabled camera in depth order, into the screen or its texture.
   void Render(Engine& engine);
+
+  // Where the screen's pixels go from now on (0: the window's own
+  // framebuffer), and whether this frame may draw only what changed: the
+  // screen still holds the last frame's picture, and `uiChanged` (drawable
+  // pixels) is where the interface on top of it differs. A still camera
+  // that kept its static picture then draws again only around the objects
+  // that may have changed, and what it drew is in stats().screenDrawn.
+  void SetScreen(unsigned framebuffer, bool partial, const ClipRect& uiChanged);
 
   // RenderBackend: also reached through Camera::Render and Graphics::Blit.
   void DrawCamera(const CameraPass& pass) override;
@@ -52,6 +61,14 @@ class Render3d : public RenderBackend {
     int viewWidth = 0, viewHeight = 0, samples = 0;
     // Cameras whose static picture was drawn anew, and kept as it was.
     int staticPicturesDrawn = 0, staticPicturesKept = 0;
+    // Cameras and blits that drew to the screen.
+    int screenWrites = 0;
+    // The part of the screen drawn this frame, interface changes included:
+    // not enabled when all of it was (the frame was not partial).
+    ClipRect screenDrawn;
+    // The screen's one camera kept its picture in its own buffers: the next
+    // frame may be partial if the screen keeps this one.
+    bool partialNext = false;
   };
   // Of the last frame.
   const Stats& stats() const { return last_; }
@@ -137,6 +154,19 @@ class Render3d : public RenderBackend {
   std::vector<std::unique_ptr<GpuTarget>> msaa_;
   std::unique_ptr<GpuTarget> resolve_, scaled_;
   std::unordered_map<const Camera*, std::unique_ptr<StaticPicture>> pictures_;
+  // The screen's camera of the last frame, when it was the only one and kept
+  // its picture: its view's size and where its other objects were.
+  struct ScreenHistory {
+    const Camera* camera = nullptr;
+    int width = 0, height = 0, samples = 0;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // in its view's buffer; empty: none
+    bool valid = false;
+  };
+  ScreenHistory history_, pending_;
+  bool DynamicArea(const CameraPass& pass, int width, int height, bool pictured, ScreenHistory& out);
+  unsigned screenFbo_ = 0;
+  bool screenPartial_ = false;
+  ClipRect uiChanged_;
   MaterialPtr gradientSky_;
   std::unique_ptr<TerrainGl> terrain_;
   uint64_t passSerial_ = 0;

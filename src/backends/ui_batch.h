@@ -39,6 +39,10 @@ struct DrawCommand {
   BatchTexture texture;
   ClipRect clip;
   uint32_t firstIndex = 0, indexCount = 0;
+  // The texture's version when the command was made; a render target's
+  // pixels change without one.
+  uint32_t textureVersion = 0;
+  bool liveTexture = false;
 };
 
 uint32_t PackColor(Color c);
@@ -75,5 +79,12 @@ class UiBatch {
   BatchTexture texture_;
   ClipRect clip_;
 };
+
+// Where the screen of `now` differs from that of `before` (drawable pixels,
+// origin bottom left): the triangles whose corners moved or changed colour
+// or picture, before and after, and those drawn from a render target.
+// Enabled and empty when nothing changed; not enabled (all of it) when the
+// two are not built alike (other commands, another order of triangles).
+ClipRect ChangedArea(const UiBatch& before, const UiBatch& now);
 
 }  // namespace racer

@@ -121,6 +121,7 @@ void Window::Close() {
   if (!window_) return;
   if (textInput_) SDL_StopTextInput();
   ReleaseShakeBuffer();
+  ReleaseFrameBuffer();
   gl_.reset();  // GL objects go while their context is current
   if (keepsPictures_) Texture::SetGpuKeepsPictures(false);
   keepsPictures_ = false;
@@ -316,6 +317,7 @@ void Window::Render(Engine& engine) {
   if (!window_) return;
   lastEngine_ = &engine;
   SDL_GL_MakeCurrent(window_, context_);
+  std::swap(batch_, lastBatch_);
   ui_.Build(engine, batch_);
   if (overlay_) {
     const float size = std::clamp(drawH_ / 45.0f, 12.0f, 28.0f);
@@ -324,11 +326,85 @@ void Window::Render(Engine& engine) {
   }
   // Under an opaque full-screen layer of the interface no camera draws to the screen.
   Graphics::screenCovered = ui_.stats().screenCovered;
+  // A still camera alone on the screen, that kept its picture last frame:
+  // the frame is composed in the buffer that keeps it. Once that holds the
+  // last frame, this one draws only where something may have changed.
+  const bool fills = Graphics::CamerasFillScreen();
+  Camera* sole = Graphics::SoleScreenCamera();
+  const bool shaking = std::lround(shake_.x) != 0 || std::lround(shake_.y) != 0;
+  const bool compose = partialRedraw_ && fills && sole && sole->keepStaticPicture && !shaking &&
+                       render3d_.stats().partialNext && FrameBuffer();
+  const bool partial = compose && frameHeld_;
+  ClipRect uiChanged;  // all of it
+  // An atlas started over may have moved glyphs under unchanged corners.
+  if (partial && ui_.atlas().generation() == lastAtlasGeneration_) uiChanged = ChangedArea(lastBatch_, batch_);
+  lastAtlasGeneration_ = ui_.atlas().generation();
+  const unsigned screen = compose ? frameFbo_ : 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, screen);
+  render3d_.SetScreen(screen, partial, uiChanged);
+  gl_->SetScreenFramebuffer(screen);
   // A camera that clears all of the screen draws every pixel of it anyway.
-  gl_->BeginFrame(drawW_, drawH_, Color::Black(), !Graphics::CamerasFillScreen());
+  gl_->BeginFrame(drawW_, drawH_, Color::Black(), !fills);
   render3d_.Render(engine);  // the cameras' 3-D pass, before the interface goes on top
-  gl_->DrawUi(batch_, ui_.atlas(), drawW_, drawH_);
+  lastDrawn_ = partial ? render3d_.stats().screenDrawn : ClipRect{};
+  gl_->DrawUi(batch_, ui_.atlas(), drawW_, drawH_, lastDrawn_);
+  if (compose) {
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, drawW_, drawH_, 0, 0, drawW_, drawH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    framesUncomposed_ = 0;
+  } else if (frameFbo_ && ++framesUncomposed_ > kFrameBufferIdleFrames) {
+    ReleaseFrameBuffer();
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  render3d_.SetScreen(0, false, {});
+  gl_->SetScreenFramebuffer(0);
+  frameHeld_ = compose;
   ShiftPicture();
+}
+
+bool Window::FrameBuffer() {
+  if (frameFbo_ && frameW_ == drawW_ && frameH_ == drawH_) return true;
+  if (frameFailed_ && frameW_ == drawW_ && frameH_ == drawH_) return false;
+  ReleaseFrameBuffer();
+  frameW_ = drawW_;
+  frameH_ = drawH_;
+  if (drawW_ <= 0 || drawH_ <= 0) return false;
+  glGenFramebuffers(1, &frameFbo_);
+  glGenRenderbuffers(1, &frameColor_);
+  glGenRenderbuffers(1, &frameDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, frameColor_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, drawW_, drawH_);
+  // Depth and stencil as the window's own: a camera may draw straight into it.
+  glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, drawW_, drawH_);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    Log::Info("window: no buffer of its own for the frame at " + std::to_string(drawW_) + "x" +
+                 std::to_string(drawH_) + " (framebuffer status " + std::to_string(status) +
+                 "); every frame is drawn whole");
+    ReleaseFrameBuffer();
+    frameW_ = drawW_;
+    frameH_ = drawH_;
+    frameFailed_ = true;
+    return false;
+  }
+  return true;
+}
+
+void Window::ReleaseFrameBuffer() {
+  if (frameFbo_) glDeleteFramebuffers(1, &frameFbo_);
+  if (frameColor_) glDeleteRenderbuffers(1, &frameColor_);
+  if (frameDepth_) glDeleteRenderbuffers(1, &frameDepth_);
+  frameFbo_ = frameColor_ = frameDepth_ = 0;
+  frameW_ = frameH_ = 0;
+  frameHeld_ = false;
+  frameFailed_ = false;
 }
 
 void Window::ReleaseShakeBuffer() {
@@ -388,6 +464,9 @@ void Window::Present() {
   f.gpuWaitMs = (shown - submitted) * 1000.0 / freq;
   f.drawCalls = gl_->drawCalls() + render3d_.stats().drawCalls;
   f.triangles = render3d_.stats().triangles + static_cast<int>(batch_.indices().size() / 3);
+  if (lastDrawn_.enabled && drawW_ > 0 && drawH_ > 0)
+    f.drawnShare = static_cast<double>(std::max(0, lastDrawn_.w)) * std::max(0, lastDrawn_.h) /
+                   (static_cast<double>(drawW_) * drawH_);
   FrameStats::AddFrame(shown / freq, f);
   frameStart_ = 0;
   if (lastEngine_ && framesShown_++ % 30 == 0) {

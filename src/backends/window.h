@@ -74,6 +74,13 @@ class Window {
   // Moves the whole drawn picture by this many drawable pixels (the desktop
   // host's vibration); {0, 0} puts it back.
   void SetShake(Vec2 offsetPixels) { shake_ = offsetPixels; }
+  // Whether a frame may draw only the part of the screen that changed (on;
+  // off draws every pixel of every frame, to compare against).
+  void SetPartialRedraw(bool on) { partialRedraw_ = on; }
+  // The last frame was composed in the window's own buffer, and drew this
+  // part of it (not enabled: all of it, or not composed).
+  bool lastFrameComposed() const { return frameHeld_; }
+  const ClipRect& lastFrameDrawn() const { return lastDrawn_; }
 
  private:
   void UpdateDrawableSize(Engine& engine);
@@ -112,6 +119,21 @@ class Window {
   int framesUnshaken_ = 0;
   static constexpr int kShakeBufferIdleFrames = 300;
   void ReleaseShakeBuffer();
+  // The composed frame: while a still camera is the screen's only one, the
+  // frame is drawn into this screen-sized buffer, which keeps it, and then
+  // copied to the window; a frame where little changed draws only that part.
+  unsigned frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;
+  int frameW_ = 0, frameH_ = 0;
+  bool frameHeld_ = false;   // it holds the last frame as shown
+  bool frameFailed_ = false; // such a buffer cannot be made at this size
+  int framesUncomposed_ = 0;
+  static constexpr int kFrameBufferIdleFrames = 300;
+  bool partialRedraw_ = true;
+  UiBatch lastBatch_;        // the interface of the last frame
+  uint64_t lastAtlasGeneration_ = 0;
+  ClipRect lastDrawn_;
+  bool FrameBuffer();
+  void ReleaseFrameBuffer();
   bool overlay_ = false;
   bool exposed_ = false;
   uint64_t frameStart_ = 0;  // performance counter at PumpEvents

@@ -434,6 +434,102 @@ TEST_F(Render3dTest, AStaticObjectWithAPropertyBlockIsDrawnEachFrame) {
   ExpectColor(At(*Shot(), 320, 180), Color(1, 1, 0), "the block changed: drawn again, not kept");
 }
 
+// While a still camera is the screen's only one, the window keeps the frame
+// in a buffer of its own and a frame draws again only around what moved or
+// what changed in the interface. Every such frame must look exactly as if
+// all of it had been drawn.
+TEST_F(Render3dTest, AFrameWhereLittleChangedIsDrawnOnlyThereAndLooksWhole) {
+  RenderSettings::skyTopColor = RenderSettings::skyHorizonColor = RenderSettings::skyBottomColor = Color(0, 0, 1, 1);
+  GameObject* canvas = engine->CreateObject("Canvas", true);
+  canvas->AddComponent<Canvas>();
+  canvas->AddComponent<CanvasScaler>()->referenceResolution = {640, 360};
+  GameObject* badge = engine->CreateObject("Badge", true, canvas->transform());
+  auto* badgeRect = static_cast<RectTransform*>(badge->transform());
+  badgeRect->sizeDelta = {60, 40};
+  badgeRect->anchoredPosition = {-250, 140};
+  Image* badgeImage = badge->AddComponent<Image>();
+  badgeImage->color = Color(0, 1, 0, 0.8f);
+
+  auto differing = [](const Texture& a, const Texture& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i)
+      if (std::abs(int(a.rgba[i]) - int(b.rgba[i])) > 2) ++n;
+    return a.rgba.size() == b.rgba.size() ? n : -1;
+  };
+  // The picture after partial frames, against the same scene drawn whole.
+  auto expectWhole = [&](const std::string& when) {
+    TexturePtr partial = Shot();
+    window.SetPartialRedraw(false);
+    TexturePtr whole = Shot();
+    window.SetPartialRedraw(true);
+    ASSERT_TRUE(partial && whole);
+    EXPECT_EQ(differing(*partial, *whole), 0) << when;
+    // Composed again, the frame after this one may be partial again.
+    window.PumpEvents(*engine);
+    engine->Frame(1.0 / 60);
+    window.Render(*engine);
+  };
+  auto frame = [&] {
+    window.PumpEvents(*engine);
+    engine->Frame(1.0 / 60);
+    window.Render(*engine);
+    return window.lastFrameDrawn();
+  };
+  auto area = [](const ClipRect& r) { return r.enabled ? std::max(0, r.w) * std::max(0, r.h) : 640 * 360; };
+  auto inside = [](const ClipRect& r, int x, int y) {
+    return !r.enabled || (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h);
+  };
+
+  for (int level : {3, 5}) {
+    SCOPED_TRACE("quality " + std::to_string(level));
+    QualitySettings::SetQualityLevel(level);
+    Camera* cam = MakeCamera("Cam", CameraClearFlags::Skybox);
+    cam->keepStaticPicture = true;
+    MeshRenderer* wall = Square("Wall", {-1.2f, 0, 4}, Flat(Color(1, 0, 0, 1)), 0, 1.5f);
+    wall->gameObject()->isStatic = true;
+    MeshRenderer* mover = Square("Mover", {1.2f, 0, 3}, Flat(Color(1, 1, 0, 1)), 0, 0.6f);
+    for (int i = 0; i < 3; ++i) frame();  // kept, composed, then partial
+    EXPECT_TRUE(window.lastFrameComposed());
+
+    // An object outside the picture is drawn each frame (it may be animated),
+    // and only the part of the screen around it.
+    ClipRect drawn = frame();
+    EXPECT_TRUE(drawn.enabled && inside(drawn, 445, 180)) << "around the square";
+    EXPECT_LT(area(drawn), 640 * 360 / 8);
+    EXPECT_FALSE(inside(drawn, 226, 180)) << "not the wall";
+
+    // The square moves left, passing in front of the wall: around it only.
+    for (float x : {0.9f, 0.4f, -0.3f, -1.0f}) {
+      mover->transform()->SetPosition({x, 0.1f, 3});
+      drawn = frame();
+      EXPECT_TRUE(drawn.enabled) << "moved to " << x;
+      EXPECT_LT(area(drawn), 640 * 360 / 3) << "moved to " << x;
+      EXPECT_FALSE(inside(drawn, 5, 5)) << "the sky's corner is not drawn again";
+    }
+    expectWhole("after the square moved across the wall");
+
+    // The interface changes: its part is drawn too, the 3-D view under it included.
+    badgeImage->color = level == 3 ? Color(1, 0, 1, 0.8f) : Color(0, 1, 1, 0.6f);
+    drawn = frame();
+    EXPECT_TRUE(drawn.enabled && inside(drawn, 70, 320)) << "the badge's place";
+    expectWhole("after the badge changed colour");
+
+    // What the static picture shows changed: all of it is drawn again.
+    wall->sharedMaterial()->SetColor(Color(0, 1, 0, 1));
+    EXPECT_FALSE(frame().enabled) << "the picture was drawn anew";
+    expectWhole("after the wall changed colour");
+
+    // A second camera on the screen: nothing is kept, each frame is whole.
+    Camera* overlay = MakeCamera("Overlay", CameraClearFlags::Depth);
+    overlay->depth = 1;
+    frame();
+    EXPECT_FALSE(window.lastFrameComposed());
+    engine->DestroyImmediate(overlay->gameObject());
+
+    for (GameObject* g : {wall->gameObject(), mover->gameObject(), cam->gameObject()}) engine->DestroyImmediate(g);
+  }
+}
+
 class Invert : public ImageEffect {
   RACER_CLASS(Invert, ImageEffect)
   MaterialPtr material;

@@ -17,7 +17,7 @@ const bool g_statsReset = (Engine::AtEngineEnd([] { FrameStats::Reset(); }), tru
 struct Accumulator {
   double secondStart = -1;
   int frames = 0;
-  double cpuMs = 0, gpuWaitMs = 0;
+  double cpuMs = 0, gpuWaitMs = 0, drawnShare = 0;
   FrameSample lastSample;
   FrameStatsSnapshot published;
   MemoryReport memory;
@@ -43,14 +43,16 @@ void FrameStats::AddFrame(double now, const FrameSample& sample) {
     a.published.fps = a.frames / span;
     a.published.frameMs = a.frames ? a.cpuMs / a.frames : 0;
     a.published.gpuWaitMs = a.frames ? a.gpuWaitMs / a.frames : 0;
+    a.published.drawnShare = a.frames ? a.drawnShare / a.frames : 1;
     a.published.drawCalls = a.lastSample.drawCalls;
     a.published.triangles = a.lastSample.triangles;
     a.secondStart = now;
     a.frames = 0;
-    a.cpuMs = a.gpuWaitMs = 0;
+    a.cpuMs = a.gpuWaitMs = a.drawnShare = 0;
   }
   ++a.frames;
   a.cpuMs += sample.cpuMs;
+  a.drawnShare += sample.drawnShare;
   a.gpuWaitMs += sample.gpuWaitMs;
   a.lastSample = sample;
 }
@@ -69,6 +71,7 @@ FrameStatsSnapshot FrameStats::Last() {
     if (s.fps == 0 && g_acc.frames > 0) {
       s.frameMs = g_acc.cpuMs / g_acc.frames;
       s.gpuWaitMs = g_acc.gpuWaitMs / g_acc.frames;
+      s.drawnShare = g_acc.drawnShare / g_acc.frames;
       s.drawCalls = g_acc.lastSample.drawCalls;
       s.triangles = g_acc.lastSample.triangles;
     }
@@ -89,8 +92,8 @@ int64_t FrameStats::ResidentBytes() {
 
 std::string FrameStats::Lines(const FrameStatsSnapshot& s) {
   char buf[256];
-  std::snprintf(buf, sizeof buf, "%.1f fps  frame %.2f ms  gpu wait %.2f ms\n%d draw calls  %d triangles\n", s.fps,
-                s.frameMs, s.gpuWaitMs, s.drawCalls, s.triangles);
+  std::snprintf(buf, sizeof buf, "%.1f fps  frame %.2f ms  gpu wait %.2f ms\n%d draw calls  %d triangles  drawn %.0f %%\n",
+                s.fps, s.frameMs, s.gpuWaitMs, s.drawCalls, s.triangles, s.drawnShare * 100.0);
   return std::string(buf) + "textures " + Mib(s.memory.textures) + "  meshes " + Mib(s.memory.meshes) + "\nfonts " +
          Mib(s.memory.fonts) + "  audio " + Mib(s.memory.audio) + "\nprocess " + Mib(s.rssBytes);
 }

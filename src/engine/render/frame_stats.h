@@ -13,6 +13,9 @@ struct FrameSample {
   double gpuWaitMs = 0;  // waiting for the GPU to finish the frame (the swap)
   int drawCalls = 0;
   int triangles = 0;
+  // Of the screen's pixels, the share this frame drew (a frame where little
+  // changed draws only that part).
+  double drawnShare = 1;
 };
 
 // Bytes held, by kind; GPU copies and CPU copies together (a software
@@ -30,6 +33,7 @@ struct FrameStatsSnapshot {
   double gpuWaitMs = 0;  // mean
   int drawCalls = 0;     // of the last frame
   int triangles = 0;     // of the last frame
+  double drawnShare = 1; // mean share of the screen drawn a frame
   MemoryReport memory;
   int64_t rssBytes = 0;
 };

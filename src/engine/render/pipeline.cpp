@@ -136,6 +136,17 @@ bool Graphics::CamerasFillScreen() {
   return false;
 }
 
+Camera* Graphics::SoleScreenCamera() {
+  if (screenCovered) return nullptr;
+  Camera* sole = nullptr;
+  for (Camera* c : Camera::allCameras()) {
+    if (!c->IsActiveAndEnabled() || c->targetTexture) continue;
+    if (sole) return nullptr;
+    sole = c;
+  }
+  return sole;
+}
+
 void Graphics::RenderCamera(Camera& cam) {
   // A hook that renders cameras from inside a render (mirrors) nests; a
   // runaway chain of them ends here instead of in a stack overflow.

@@ -98,6 +98,9 @@ class Graphics {
   // colour over all of it, not hidden by the interface): what was on the
   // screen before need not be cleared.
   static bool CamerasFillScreen();
+  // The one enabled camera that will draw to the screen this frame; null
+  // when there are none or several (or the interface hides the screen).
+  static Camera* SoleScreenCamera();
 
   // Null: headless. The window's pass sets itself while it lives.
   static void SetBackend(RenderBackend* b);
