@@ -919,6 +919,9 @@ void Render3d::DrawCamera(const CameraPass& pass) {
   if (!scaled) dw = w, dh = h;
   int samples = std::min(quality.antiAliasing, maxSamples_);
   GpuTarget* msaa = clears && samples > 1 ? MultisampleTarget(dw, dh, samples) : nullptr;
+  // A screen of the window's own has colour only: depth comes from a buffer
+  // of the view's size, copied over.
+  if (!pass.target && screenFbo_ && clears && !msaa && !scaled) scaled = ScaledTarget(dw, dh);
   GpuTarget* target = pass.target ? TargetFor(*pass.target) : nullptr;
   if (pass.target && !target) return;
   // Clears and draws keep to the scissor; so do the copies below.

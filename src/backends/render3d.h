@@ -33,7 +33,8 @@ class Render3d : public RenderBackend {
   void Render(Engine& engine);
 
   // Where the screen's pixels go from now on (0: the window's own
-  // framebuffer), and whether this frame may draw only what changed: the
+  // framebuffer; another has colour only, so a camera drawing to it draws
+  // through a buffer of its own with depth), and whether this frame may draw only what changed: the
   // screen still holds the last frame's picture, and `uiChanged` (drawable
   // pixels) is where the interface on top of it differs. A still camera
   // that kept its static picture then draws again only around the objects

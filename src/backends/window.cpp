@@ -373,15 +373,12 @@ bool Window::FrameBuffer() {
   if (drawW_ <= 0 || drawH_ <= 0) return false;
   glGenFramebuffers(1, &frameFbo_);
   glGenRenderbuffers(1, &frameColor_);
-  glGenRenderbuffers(1, &frameDepth_);
+  // Colour only: the cameras draw through buffers of their own with depth
+  // (Render3d::SetScreen), and the interface needs none.
   glBindRenderbuffer(GL_RENDERBUFFER, frameColor_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, drawW_, drawH_);
-  // Depth and stencil as the window's own: a camera may draw straight into it.
-  glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, drawW_, drawH_);
   glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (status != GL_FRAMEBUFFER_COMPLETE) {
@@ -400,8 +397,7 @@ bool Window::FrameBuffer() {
 void Window::ReleaseFrameBuffer() {
   if (frameFbo_) glDeleteFramebuffers(1, &frameFbo_);
   if (frameColor_) glDeleteRenderbuffers(1, &frameColor_);
-  if (frameDepth_) glDeleteRenderbuffers(1, &frameDepth_);
-  frameFbo_ = frameColor_ = frameDepth_ = 0;
+  frameFbo_ = frameColor_ = 0;
   frameW_ = frameH_ = 0;
   frameHeld_ = false;
   frameFailed_ = false;

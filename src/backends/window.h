@@ -122,7 +122,7 @@ class Window {
   // The composed frame: while a still camera is the screen's only one, the
   // frame is drawn into this screen-sized buffer, which keeps it, and then
   // copied to the window; a frame where little changed draws only that part.
-  unsigned frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;
+  unsigned frameFbo_ = 0, frameColor_ = 0;
   int frameW_ = 0, frameH_ = 0;
   bool frameHeld_ = false;   // it holds the last frame as shown
   bool frameFailed_ = false; // such a buffer cannot be made at this size

@@ -37,7 +37,7 @@ void Window::ReportMemory(Engine& engine) {
   const auto atlasGlyphs = static_cast<int64_t>(static_cast<double>(atlasBytes) * glyphShare);
   m.textures = m3.textures + gl_->ownTextureBytes() + (atlasBytes - atlasGlyphs) + Texture::CpuBytesOfAll(false);
   if (shakeColor_) m.textures += static_cast<int64_t>(shakeW_) * shakeH_ * 4;  // the copy a shake shifts
-  if (frameFbo_) m.textures += static_cast<int64_t>(frameW_) * frameH_ * 8;  // the composed frame
+  if (frameFbo_) m.textures += static_cast<int64_t>(frameW_) * frameH_ * 4;  // the composed frame
   m.meshes = m3.meshes;
   // Glyphs of the interface and of world-space text, and the font itself:
   // FreeType's own memory and the pages of the font file in memory.
