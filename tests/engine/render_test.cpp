@@ -564,5 +564,30 @@ TEST_F(RenderTest, ARunawayChainOfNestedRendersStops) {
   g_steps = nullptr;
 }
 
+TEST_F(RenderTest, TheMainLightIsTheBrightestEnabledSunOnAnActiveObject) {
+  auto sun = [&](const std::string& name, float intensity, Color color = Color::White()) {
+    Light* l = engine().CreateObject(name)->AddComponent<Light>();
+    l->intensity = intensity;
+    l->color = color;
+    return l;
+  };
+  EXPECT_EQ(Light::Main(), nullptr);
+  Light* dim = sun("Dim", 0.5f);
+  Light* bright = sun("Bright", 1.0f, Color(0.2f, 1, 0.2f));  // green counts most: 0.676 against 0.5
+  Light* red = sun("Red", 1.0f, Color(1, 0, 0));               // 0.3
+  EXPECT_EQ(Light::Main(), bright);
+  bright->SetEnabled(false);
+  EXPECT_EQ(Light::Main(), dim);
+  bright->SetEnabled(true);
+  bright->gameObject()->SetActive(false);
+  EXPECT_EQ(Light::Main(), dim);
+  engine().DestroyImmediate(dim->gameObject());
+  EXPECT_EQ(Light::Main(), red);
+  engine().DestroyImmediate(red);
+  EXPECT_EQ(Light::Main(), nullptr);
+  bright->gameObject()->SetActive(true);
+  EXPECT_EQ(Light::Main(), bright);
+}
+
 }  // namespace
 }  // namespace racer

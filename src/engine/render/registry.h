@@ -1,6 +1,6 @@
 // What the render model keeps between calls: named meshes, materials and
 // shaders, the global shader values, the pool of temporary render textures,
-// the renderers and cameras that exist, and the state of the render under
+// the renderers, cameras and lights that exist, and the state of the render under
 // way. The engine owns it (a facility), so it ends with the engine and each
 // engine starts from the built-in shaders alone. Internal to the render
 // files; the game reaches it through the static calls (Mesh::Find,
@@ -20,6 +20,7 @@ namespace racer {
 
 class Camera;
 class Engine;
+class Light;
 class Renderer;
 
 class RenderRegistry {
@@ -42,6 +43,7 @@ class RenderRegistry {
   std::vector<Renderer*> renderers;  // creation order
   uint64_t rendererRemovals = 0;     // renderers destroyed so far
   std::vector<Camera*> cameras;      // creation order
+  std::vector<Light*> lights;        // creation order
 
   Graphics::Stats stats;
   Camera* current = nullptr;  // rendering now
