@@ -21,8 +21,17 @@ class GlyphCache {
     int left = 0, top = 0;
     int pixelSize = 0;   // the bucket it was rasterised at
   };
-  // Null when the atlas has no room left this frame.
-  const Entry* Get(uint32_t glyph, float pixelSize, bool bold, bool exact = true);
+  // Null when the atlas has no room left this frame. With an outline of
+  // `outline` pixels (up to kMaxOutline) the entry is the glyph's outline
+  // instead: its shape copied to the four diagonal offsets of that many
+  // pixels, drawn once under the glyph where four copies would be drawn.
+  const Entry* Get(uint32_t glyph, float pixelSize, bool bold, bool exact = true, int outline = 0);
+  static constexpr int kMaxOutline = 8;
+  // The outline's coverage of a glyph's bitmap: at every pixel, the union of
+  // the glyph moved by (+-r, +-r), as four copies blended over each other
+  // would cover it. The result is 2r wider and higher; left and top move out by r.
+  static void OutlineBitmap(const std::vector<uint8_t>& coverage, int width, int height, int r,
+                            std::vector<uint8_t>& out);
 
   // Whole pixel sizes from 4 to 256 px (larger text scales that bitmap up).
   // Not exact: whole sizes up to 32 px, then steps of 2, 4 and 8 px, within

@@ -339,15 +339,19 @@ Vec2 UiRenderer::DrawText(const TextDraw& text, const Affine2& m, Rect r, const 
 
   const Color& fill = text.color;
   const Color& outline = text.outline;
-  const float d = std::max(1.0f, sy);
-  struct Pass { Vec2 offset; uint32_t color; };
-  Pass passes[5];
+  // The outline: the glyph's shape at the four diagonal offsets of a pixel
+  // (more on a large screen), one widened glyph of its own under each
+  // glyph, all of them before the fill so that no outline covers a
+  // neighbour's fill.
+  struct Pass { int outline; uint32_t color; };
+  Pass passes[2];
   int passCount = 0;
   if (outline.a > 0) {
-    uint32_t oc = PackColor(outline);
-    for (Vec2 o : {Vec2{d, d}, Vec2{-d, d}, Vec2{d, -d}, Vec2{-d, -d}}) passes[passCount++] = {o, oc};
+    const float bitmapPixel = static_cast<float>(GlyphCache::Bucket(pixelSize, text.atRest)) / pixelSize;
+    const int r = std::clamp(static_cast<int>(std::lround(std::max(1.0f, sy) * bitmapPixel)), 1, GlyphCache::kMaxOutline);
+    passes[passCount++] = {r, PackColor(outline)};
   }
-  if (fill.a > 0) passes[passCount++] = {{0, 0}, PackColor(fill)};
+  if (fill.a > 0) passes[passCount++] = {0, PackColor(fill)};
 
   for (int pi = 0; pi < passCount; ++pi) {
     const Pass& pass = passes[pi];
@@ -357,7 +361,7 @@ Vec2 UiRenderer::DrawText(const TextDraw& text, const Affine2& m, Rect r, const 
       float baseline = r.y + r.height - (start.y + layout_.Baseline(li));
       for (uint32_t gi = line.first; gi < line.first + line.count; ++gi) {
         const LaidGlyph& g = layout_.glyphs[gi];
-        const GlyphCache::Entry* e = glyphs_->Get(g.glyph, pixelSize, style.bold, text.atRest);
+        const GlyphCache::Entry* e = glyphs_->Get(g.glyph, pixelSize, style.bold, text.atRest, pass.outline);
         if (!e) {
           resetAtlas_ = true;
           continue;
@@ -365,7 +369,6 @@ Vec2 UiRenderer::DrawText(const TextDraw& text, const Affine2& m, Rect r, const 
         if (e->region.w == 0) continue;
         Vec2 pen = m({r.x + start.x + g.x, baseline});
         if (snap) pen = {std::round(pen.x), std::round(pen.y)};
-        pen += ux * pass.offset.x + uy * pass.offset.y;
         const float k = pixelSize / e->pixelSize;
         const float left = e->left * k, top = e->top * k, w = e->region.w * k, h = e->region.h * k;
         Vec2 bl = pen + ux * left + uy * (top - h);

@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "backends/font.h"
+#include "backends/glyph_cache.h"
 #include "backends/ui_renderer.h"
 
 namespace racer {
@@ -283,14 +285,53 @@ TEST_F(UiTextTest, GlyphsArePixelAlignedAndSizedForTheScreen) {
   }
 }
 
-TEST_F(UiTextTest, OutlineDrawsFourCopiesUnderTheText) {
+TEST_F(UiTextTest, AnOutlineIsOneWidenedGlyphUnderEachGlyph) {
   Text* t = Label("AB", {0, 0}, {400, 100});
   t->color = Color(1, 1, 1, 1);
   t->outlineColor = Color(0, 0, 0, 1);
-  Build();
-  ASSERT_EQ(batch.vertices().size(), 2u * 4 * 5);
-  for (size_t i = 0; i < 32; ++i) EXPECT_EQ(batch.vertices()[i].rgba, PackColor(Color(0, 0, 0, 1)));
-  EXPECT_EQ(WithColor(Color(1, 1, 1, 1)).size(), 8u);
+  // One pixel of outline, two on a screen twice as large.
+  for (auto [width, r] : {std::pair{1280, 1.0f}, std::pair{2560, 2.0f}}) {
+    engine->screen().width = width;
+    engine->screen().height = width * 9 / 16;
+    Build();
+    ASSERT_EQ(batch.vertices().size(), 2u * 4 * 2) << width;
+    const auto outlines = WithColor(Color(0, 0, 0, 1)), fills = WithColor(Color(1, 1, 1, 1));
+    ASSERT_EQ(outlines.size(), 8u);
+    ASSERT_EQ(fills.size(), 8u);
+    // All the outlines come first, so none covers a neighbour's fill.
+    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(batch.vertices()[i].rgba, PackColor(Color(0, 0, 0, 1)));
+    const float page = static_cast<float>(renderer.atlas().pageSize());
+    for (size_t i = 0; i < 8; i += 4) {
+      EXPECT_FLOAT_EQ(outlines[i].x, fills[i].x - r) << width;
+      EXPECT_FLOAT_EQ(outlines[i].y, fills[i].y - r) << width;
+      EXPECT_FLOAT_EQ(outlines[i + 2].x, fills[i + 2].x + r) << width;
+      EXPECT_FLOAT_EQ(outlines[i + 2].y, fills[i + 2].y + r) << width;
+      // Its own bitmap, one texel per pixel.
+      EXPECT_NEAR((outlines[i + 2].u - outlines[i].u) * page, outlines[i + 2].x - outlines[i].x, 1e-2);
+      EXPECT_NE(outlines[i].u, fills[i].u);
+    }
+  }
+}
+
+TEST(GlyphOutline, CoversTheGlyphMovedToTheFourDiagonalsAsFourBlendedCopiesWould) {
+  std::vector<uint8_t> out;
+  // One full pixel: the four corners of a 3x3 square, nothing between.
+  GlyphCache::OutlineBitmap({255}, 1, 1, 1, out);
+  EXPECT_EQ(out, (std::vector<uint8_t>{255, 0, 255, 0, 0, 0, 255, 0, 255}));
+  // Two pixels out: the copies stand apart.
+  GlyphCache::OutlineBitmap({128, 128}, 2, 1, 2, out);
+  ASSERT_EQ(out.size(), 6u * 5);
+  EXPECT_EQ(out[0], 128);      // one copy
+  EXPECT_EQ(out[2], 0);        // between the copies
+  EXPECT_EQ(out[4], 128);
+  EXPECT_EQ(out[2 * 6 + 0], 0);  // the middle row: the glyph itself is not in it
+  EXPECT_EQ(out[4 * 6 + 5], 128);
+  // Where copies overlap they cover what two blended halves do.
+  GlyphCache::OutlineBitmap({128, 128, 128}, 3, 1, 1, out);
+  ASSERT_EQ(out.size(), 5u * 3);
+  EXPECT_EQ(out[0], 128);
+  EXPECT_NEAR(out[2], 191, 1);  // 1 - (1 - 0.5)^2
+  EXPECT_EQ(out[5], 0);         // the middle row is empty
 }
 
 TEST_F(UiTextTest, FocusedInputShowsABlinkingCaretAfterTheText) {
