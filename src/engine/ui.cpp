@@ -54,6 +54,16 @@ RACER_REGISTER(LayoutGroup, c.Field("columns", &LayoutGroup::columns); c.Field("
 
 // ---- canvas -----------------------------------------------------------------------
 
+Canvas::Canvas() {
+  if (!Engine::Exists()) return;
+  events_ = &Engine::Get().events();
+  events_->AddCanvas(this);
+}
+
+Canvas::~Canvas() {
+  if (events_) events_->RemoveCanvas(this);
+}
+
 bool Canvas::isRoot() const {
   for (Transform* p = transform()->parent(); p; p = p->parent())
     if (p->gameObject()->GetComponent<Canvas>()) return false;
@@ -395,21 +405,53 @@ void LayoutGroup::LateUpdate() {
 
 // ---- event system -------------------------------------------------------------------
 
+namespace {
+// Where an object stands in the hierarchy's walk (RootObjects order, depth
+// first): its root's place, then its place among its siblings at each level
+// down. Walk order is the order of these paths.
+std::vector<size_t> HierarchyPath(const Engine& engine, const GameObject* g) {
+  std::vector<size_t> path;
+  const Transform* t = g->transform();
+  for (; t->parent(); t = t->parent()) {
+    const auto& siblings = t->parent()->children();
+    path.push_back(static_cast<size_t>(std::find(siblings.begin(), siblings.end(), t) - siblings.begin()));
+  }
+  const auto& roots = engine.roots();
+  const size_t root = static_cast<size_t>(std::find(roots.begin(), roots.end(), t) - roots.begin());
+  // The persistent scene's roots come after the others.
+  path.push_back(root + (t->gameObject()->sceneHandle() == Engine::kPersistentScene ? roots.size() : 0));
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+bool Drawn(const Canvas* c) {
+  const GameObject* g = c->gameObject();
+  if (!g || !c->enabled() || !g->activeInHierarchy() || g->GetComponent<Canvas>() != c || !c->isRoot()) return false;
+  for (const Transform* t = g->transform(); t; t = t->parent())
+    if (t->gameObject()->destroying()) return false;
+  return true;
+}
+}  // namespace
+
 std::vector<GameObject*> EventSystem::DrawOrder() const {
-  std::vector<std::pair<int, GameObject*>> canvases;
-  engine_.Walk([&](GameObject* g) {
-    if (auto* c = g->GetComponent<Canvas>()) {
-      if (c->enabled() && c->isRoot() && g->activeInHierarchy()) canvases.push_back({c->sortingOrder, g});
-    }
-  }, false);
-  std::stable_sort(canvases.begin(), canvases.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  struct Root {
+    int order;
+    std::vector<size_t> path;
+    GameObject* go;
+  };
+  std::vector<Root> canvases;
+  for (Canvas* c : canvases_)
+    if (Drawn(c)) canvases.push_back({c->sortingOrder, HierarchyPath(engine_, c->gameObject()), c->gameObject()});
+  // By sorting order; among equals, as the hierarchy has them.
+  std::sort(canvases.begin(), canvases.end(),
+            [](const Root& a, const Root& b) { return a.order != b.order ? a.order < b.order : a.path < b.path; });
   std::vector<GameObject*> out;
   std::function<void(GameObject*)> visit = [&](GameObject* g) {
     if (!g->activeSelf() || g->destroying()) return;
     out.push_back(g);
     for (Transform* t : g->transform()->children()) visit(t->gameObject());
   };
-  for (auto& [order, g] : canvases) visit(g);
+  for (const Root& r : canvases) visit(r.go);
   return out;
 }
 

@@ -18,14 +18,21 @@ namespace racer {
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
+class EventSystem;
+
 class Canvas : public Component {
   RACER_CLASS(Canvas, Component)
+  Canvas();
+  ~Canvas() override;
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   int sortingOrder = 0;
   bool isRoot() const;
   float scaleFactor = 1;  // set by the scaler
   void LateUpdate() override;
   void Awake() override { LateUpdate(); }
+
+ private:
+  EventSystem* events_ = nullptr;  // the running engine's, which keeps every canvas
 };
 
 // Scales the root canvas so that a reference resolution fits any screen.
@@ -291,6 +298,10 @@ class EventSystem {
   std::vector<GameObject*> DrawOrder() const;
   InputField* focusedInput() const { return focus_.get(); }
   void SetFocus(InputField* f);
+  // Every canvas that exists, in the order they were made; DrawOrder picks
+  // the root ones that are drawn, without walking the scene.
+  void AddCanvas(Canvas* c) { canvases_.push_back(c); }
+  void RemoveCanvas(Canvas* c) { std::erase(canvases_, c); }
 
  private:
   void Down(Vec2 p);
@@ -304,6 +315,7 @@ class EventSystem {
   Ref<InputField> focus_;
   Vec2 pressPos_, lastPos_;
   bool down_ = false;
+  std::vector<Canvas*> canvases_;
 };
 
 // Finds the object in the hierarchy of `go` (itself first, then ancestors)

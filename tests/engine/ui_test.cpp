@@ -1,6 +1,8 @@
 // The interface model: layout, controls and pointer routing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "support/world.h"
@@ -26,6 +28,52 @@ class UiTest : public World {
     return g;
   }
 };
+
+TEST_F(UiTest, DrawOrderTakesRootCanvasesBySortingOrderThenAsTheHierarchyHasThem) {
+  auto makeCanvas = [&](const std::string& name, int order, Transform* parent = nullptr) {
+    GameObject* c = engine().CreateObject(name, true, parent);
+    c->AddComponent<Canvas>()->sortingOrder = order;
+    return c;
+  };
+  auto roots = [&] {
+    std::vector<std::string> out;
+    for (GameObject* g : engine().events().DrawOrder())
+      if (!g->transform()->parent()) out.push_back(g->name);
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  GameObject* a = makeCanvas("A", 0);  // made after the fixture's "Canvas", same order
+  GameObject* top = makeCanvas("Top", 5);
+  GameObject* low = makeCanvas("Low", -1);
+  EXPECT_EQ(roots(), (Names{"Low", "Canvas", "A", "Top"}));
+  // Among equal orders the hierarchy decides, not the order they were made in.
+  a->transform()->SetAsFirstSibling();
+  EXPECT_EQ(roots(), (Names{"Low", "A", "Canvas", "Top"}));
+  // A persistent root comes after the scene's.
+  engine().DontDestroyOnLoad(a);
+  EXPECT_EQ(roots(), (Names{"Low", "Canvas", "A", "Top"}));
+
+  // A canvas inside another is drawn with it, once, where its parent puts it.
+  GameObject* inner = makeCanvas("Inner", 100, a->transform());
+  auto order = engine().events().DrawOrder();
+  EXPECT_EQ(std::count(order.begin(), order.end(), inner), 1);
+  EXPECT_EQ(std::find(order.begin(), order.end(), inner) - std::find(order.begin(), order.end(), a), 1);
+
+  // Disabled, inactive, being destroyed or gone: not drawn.
+  top->GetComponent<Canvas>()->SetEnabled(false);
+  low->SetActive(false);
+  EXPECT_EQ(roots(), (Names{"Canvas", "A"}));
+  top->GetComponent<Canvas>()->SetEnabled(true);
+  engine().Destroy(top);
+  EXPECT_EQ(roots(), (Names{"Canvas", "A"}));
+  RunFrames(1);
+  engine().DestroyImmediate(a->GetComponent<Canvas>());
+  EXPECT_EQ(roots(), (Names{"Canvas"}));
+  // The inner canvas is a root now that its parent is no canvas; it is not
+  // under the top of the hierarchy, so only its subtree is drawn.
+  order = engine().events().DrawOrder();
+  EXPECT_NE(std::find(order.begin(), order.end(), inner), order.end());
+}
 
 TEST_F(UiTest, CanvasScalesReferenceLayoutToTheScreen) {
   RunFrames(1);
