@@ -20,6 +20,7 @@
 #include "engine/render.h"
 #include "garage/garage_panel.h"
 #include "progress/brawn_manager.h"
+#include "progress/main_panel.h"
 #include "shell/ui_manager.h"
 
 namespace racer {
@@ -53,7 +54,11 @@ bool Open(Session& s, Screen screen, int width, int height, std::string& error) 
   for (int i = 0; i < 180; ++i) s.Frame();
   switch (screen) {
     case kMenu: break;
-    case kGarage: UIManager::Instance().ShowPanel<GaragePanel>(); break;
+    case kGarage:
+      // As the menu's GARAGE button does: the menu goes, the garage comes.
+      UIManager::Instance().HidePanel<MainPanel>();
+      UIManager::Instance().ShowPanel<GaragePanel>();
+      break;
     case kShowroom: s.engine->LoadScene("Showroom"); break;
     case kDrive:
       BrawnManager::Instance().SetBrawns(10);
