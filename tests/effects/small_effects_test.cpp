@@ -189,6 +189,33 @@ TEST_F(SmallEffectsTest, FreeCameraNeverTiltsPastStraightUpOrDownAndMovesPerFram
   engine().input().SetAxis("Horizontal", 0);
 }
 
+TEST_F(SmallEffectsTest, FreeCameraWaitsForAMoveKeyHeldWhenItCameOnToBeLetGo) {
+  GameObject* g = engine().CreateObject("Fly");
+  g->SetActive(false);
+  auto* fly = g->AddComponent<flyControllerScript>();
+  // The throttle held in the drive when photo mode comes on.
+  engine().input().SetAxis("Vertical", 1);
+  engine().input().SetAxis("Horizontal", 0);
+  g->SetActive(true);
+  const Vec3 p0 = g->transform()->position();
+  fly->Update();
+  fly->Update();
+  EXPECT_NEAR((g->transform()->position() - p0).Length(), 0, 1e-4f);
+  // Sideways was not held: it moves at once.
+  engine().input().SetAxis("Horizontal", 1);
+  fly->Update();
+  EXPECT_NEAR((g->transform()->position() - p0).Length(), 15, 1e-3f);
+  engine().input().SetAxis("Horizontal", 0);
+  // Let go, then pressed again: it flies.
+  engine().input().SetAxis("Vertical", 0);
+  fly->Update();
+  engine().input().SetAxis("Vertical", 1);
+  const Vec3 p1 = g->transform()->position();
+  fly->Update();
+  EXPECT_NEAR((g->transform()->position() - p1).Length(), 15, 1e-3f);
+  engine().input().SetAxis("Vertical", 0);
+}
+
 // ---- depth pre-pass ------------------------------------------------------------------------------------
 
 class RecordingBackend : public RenderBackend {
