@@ -34,9 +34,8 @@ void flyControllerScript::OnEnable() {
 }
 
 void flyControllerScript::Update() {
-  auto axis = [&](const char* name) { return AxisNow(name); };
-  rotationX += axis("Mouse X") * lookSpeed;
-  rotationY += axis("Mouse Y") * lookSpeed;
+  rotationX += AxisNow("Mouse X") * lookSpeed;
+  rotationY += AxisNow("Mouse Y") * lookSpeed;
   rotationY = std::clamp(rotationY, -90.0f, 90.0f);
   // Yaw about up, then pitch about left: a positive "Mouse Y" looks up.
   Transform* t = transform();
