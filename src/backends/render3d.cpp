@@ -177,8 +177,11 @@ struct Render3d::GpuTarget {
 // A camera's kept picture of its static objects and sky, and what it shows.
 struct Render3d::StaticPicture {
   GpuTarget buffers;
-  std::vector<unsigned char> key;
-  bool failed = false;  // buffers of this size cannot be made here
+  std::vector<unsigned char> key;   // what the picture in the buffers shows
+  std::vector<unsigned char> seen;  // what the last frame would have shown
+  int changedFrames = 0;            // frames in a row whose view changed
+  uint64_t askedFor = 0;            // the last frame the camera drew
+  bool failed = false;              // buffers of this size cannot be made here
 };
 
 namespace {
@@ -473,11 +476,22 @@ void Render3d::ReleaseIdleBuffers() {
       g->reset();
     }
   // A camera gone or no longer keeping its picture: the picture goes too.
+  // One on the move lets its buffers go but keeps what it has seen.
   std::erase_if(pictures_, [&](const auto& entry) {
-    if (!idle(entry.second->buffers)) return false;
-    entry.second->buffers.Release();
-    return true;
+    StaticPicture& picture = *entry.second;
+    if (!idle(picture.buffers)) return false;
+    if (picture.buffers.fbo) picture.buffers.Release();
+    picture.buffers = GpuTarget{};
+    picture.key.clear();
+    picture.failed = false;
+    return frameNumber_ - picture.askedFor > kBufferIdleFrames;
   });
+}
+
+Render3d::Buffers Render3d::buffers() const {
+  Buffers b{static_cast<int>(msaa_.size()), resolve_ ? 1 : 0, scaled_ ? 1 : 0, 0};
+  for (const auto& [camera, picture] : pictures_) b.staticPictures += picture->buffers.fbo ? 1 : 0;
+  return b;
 }
 
 // ---- meshes and textures ---------------------------------------------------------------
@@ -697,13 +711,23 @@ struct KeyWriter {
 
 }  // namespace
 
-// Everything that goes into the static picture: the view, the light, the
-// render settings, the level, and each static object's mesh, material,
-// shader and placement with their versions. The picture is drawn anew when
-// any of it changes.
+// The picture is drawn anew when what it shows has changed (its key).
 Render3d::GpuTarget* Render3d::StaticPictureFor(const CameraPass& pass, int width, int height, int samples, bool& stale) {
   std::unique_ptr<StaticPicture>& slot = pictures_[pass.camera];
   if (!slot) slot = std::make_unique<StaticPicture>();
+  std::vector<unsigned char> key = StaticPictureKey(pass, width, height, samples);
+  // A view that changes frame after frame (a camera on the move) would draw
+  // its picture anew each frame and copy it in besides: while it goes on,
+  // the camera draws everything straight, and the picture is taken again
+  // once the view has held still for a frame. Its buffers are let go by the
+  // sweep if the moving goes on.
+  slot->askedFor = frameNumber_;
+  slot->changedFrames = key != slot->seen ? slot->changedFrames + 1 : 0;
+  if (slot->changedFrames > 0) slot->seen = key;
+  if (slot->changedFrames >= 2) {
+    slot->key.clear();
+    return nullptr;
+  }
   GpuTarget& g = slot->buffers;
   const bool sameSize = g.width == width && g.height == height && g.samples == samples;
   // A size that failed is remembered, so that it is not tried every frame.
@@ -722,6 +746,15 @@ Render3d::GpuTarget* Render3d::StaticPictureFor(const CameraPass& pass, int widt
     slot->failed = false;
   }
 
+  stale = slot->key != key;
+  if (stale) slot->key = std::move(key);
+  return &g;
+}
+
+// Everything that goes into the static picture: the view, the light, the
+// render settings, the level, and each static object's mesh, material,
+// shader and placement with their versions.
+std::vector<unsigned char> Render3d::StaticPictureKey(const CameraPass& pass, int width, int height, int samples) {
   std::vector<unsigned char> key;
   key.reserve(512);
   KeyWriter put{key};
@@ -742,10 +775,7 @@ Render3d::GpuTarget* Render3d::StaticPictureFor(const CameraPass& pass, int widt
     put(item.renderer), put(item.mesh.get()), put(item.mesh->version()), put(item.subMesh);
     put(item.material), put(item.material->version()), put(item.shader), put(item.shader->version), put(item.model);
   }
-
-  stale = slot->key != key;
-  if (stale) slot->key = std::move(key);
-  return &g;
+  return key;
 }
 
 // Where in the view's buffer (width x height) the objects that are not in

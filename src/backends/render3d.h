@@ -92,9 +92,7 @@ class Render3d : public RenderBackend {
   struct Buffers {
     int multisampled = 0, resolve = 0, scaled = 0, staticPictures = 0;
   };
-  Buffers buffers() const {
-    return {static_cast<int>(msaa_.size()), resolve_ ? 1 : 0, scaled_ ? 1 : 0, static_cast<int>(pictures_.size())};
-  }
+  Buffers buffers() const;
 
  private:
   struct Program;
@@ -121,7 +119,9 @@ class Render3d : public RenderBackend {
   // The camera's static picture at the size and samples of its view; `stale`
   // when it must be drawn (new, or what it shows has changed). Null when
   // such a buffer cannot be made.
+  // Null too while the view changes frame after frame.
   GpuTarget* StaticPictureFor(const CameraPass& pass, int width, int height, int samples, bool& stale);
+  std::vector<unsigned char> StaticPictureKey(const CameraPass& pass, int width, int height, int samples);
   void BindTarget(RenderTexture* rt, const Rect& viewport);
   void SetCameraUniforms(Program& p, const CameraPass& pass);
   void SetPropertyUniforms(Program& p, const Material* m, const PropertySheet* block);

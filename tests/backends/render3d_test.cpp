@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <unistd.h>
 
 #include "gl_window_test.h"
 #include "content/showroom_backdrop.h"
@@ -417,6 +419,74 @@ TEST_F(Render3dTest, AStillCameraKeepsItsStaticPictureUntilWhatItShowsChanges) {
 
     for (GameObject* g : {mover->gameObject(), cam->gameObject()}) engine->DestroyImmediate(g);
   }
+}
+
+// A camera on the move would draw its picture anew each frame and copy it
+// in besides: it draws straight instead, until it holds still again.
+TEST_F(Render3dTest, ACameraOnTheMoveDrawsStraightUntilItHoldsStill) {
+  RenderSettings::skyTopColor = RenderSettings::skyHorizonColor = RenderSettings::skyBottomColor = Color(0, 0, 1, 1);
+  QualitySettings::SetQualityLevel(3);
+  Camera* cam = MakeCamera("Cam", CameraClearFlags::Skybox);
+  cam->keepStaticPicture = true;
+  MeshRenderer* wall = Square("Wall", {-1.2f, 0, 4}, Flat(Color(1, 0, 0, 1)), 0, 1.5f);
+  wall->gameObject()->isStatic = true;
+  Square("Mover", {1.2f, 0, 3}, Flat(Color(1, 1, 0, 1)), 0, 0.8f);
+  const Render3d& pass = window.render3d();
+  auto frame = [&] {
+    window.PumpEvents(*engine);
+    engine->Frame(1.0 / 60);
+    window.Render(*engine);
+    return pass.stats();
+  };
+  float x = 0;
+  auto moveAndDraw = [&] {
+    x += 0.02f;
+    cam->transform()->SetPosition({x, 0, 0});
+    return frame();
+  };
+  frame();
+  EXPECT_EQ(frame().staticPicturesKept, 1);
+
+  // The first frame of a move draws the picture anew, as any change does.
+  Render3d::Stats s = moveAndDraw();
+  EXPECT_EQ(s.staticPicturesDrawn, 1);
+  for (int i = 0; i < 3; ++i) {
+    s = moveAndDraw();
+    EXPECT_EQ(s.staticPicturesDrawn, 0) << "moving frame " << i;
+    EXPECT_EQ(s.staticPicturesKept, 0) << "moving frame " << i;
+    EXPECT_FALSE(s.partialNext) << "a moving view is not kept on the screen either";
+    EXPECT_EQ(s.drawCalls, 3) << "the wall, the square and the sky, each frame";
+  }
+  // The screenshot draws one more moving frame and reads it back.
+  x += 0.02f;
+  cam->transform()->SetPosition({x, 0, 0});
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("racer_moving_" + std::to_string(getpid()) + ".png")).string();
+  std::string error;
+  ASSERT_TRUE(window.Screenshot(file, error)) << error;
+  TexturePtr shot = DecodePng(file, error);
+  std::filesystem::remove(file);
+  ASSERT_TRUE(shot) << error;
+  EXPECT_EQ(pass.stats().staticPicturesDrawn + pass.stats().staticPicturesKept, 0);
+  ExpectColor(At(*shot, 226, 180), Color(1, 0, 0), "the wall, drawn straight");
+  ExpectColor(At(*shot, 5, 5), Color(0, 0, 1), "the sky");
+  ExpectColor(At(*shot, 430, 180), Color(1, 1, 0), "the square");
+
+  // Held still for a frame, the picture is taken again and then kept.
+  EXPECT_EQ(frame().staticPicturesDrawn, 1);
+  s = frame();
+  EXPECT_EQ(s.staticPicturesKept, 1);
+  EXPECT_TRUE(s.partialNext);
+
+  // Moving on for long, the picture's buffers go; still again, it comes back.
+  for (uint64_t i = 0; i < Render3d::kBufferIdleFrames + 61; ++i) moveAndDraw();
+  EXPECT_EQ(pass.buffers().staticPictures, 0);
+  EXPECT_EQ(frame().staticPicturesDrawn, 1);
+  EXPECT_EQ(pass.buffers().staticPictures, 1);
+  shot = Shot();
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(pass.stats().staticPicturesKept, 1);
+  ExpectColor(At(*shot, 5, 5), Color(0, 0, 1), "the sky, from the picture");
 }
 
 TEST_F(Render3dTest, AStaticObjectWithAPropertyBlockIsDrawnEachFrame) {
