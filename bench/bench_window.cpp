@@ -59,7 +59,11 @@ bool Open(Session& s, Screen screen, int width, int height, std::string& error) 
       UIManager::Instance().HidePanel<MainPanel>();
       UIManager::Instance().ShowPanel<GaragePanel>();
       break;
-    case kShowroom: s.engine->LoadScene("Showroom"); break;
+    case kShowroom:
+      // As the menu's Showroom button does: the menu's panel goes first.
+      UIManager::Instance().HidePanel<MainPanel>();
+      s.engine->LoadScene("Showroom");
+      break;
     case kDrive:
       BrawnManager::Instance().SetBrawns(10);
       UIManager::Instance().ShowPanel<LevelPanel>()->GetClickLevelID(1);
@@ -95,6 +99,11 @@ void WindowFrame(benchmark::State& state, Screen screen, int width, int height) 
   state.counters["drawCalls"] = s.window.drawCalls() + r.drawCalls;
   state.counters["triangles"] = r.triangles;
   state.counters["view"] = r.viewWidth;
+  // The last whole second of frames: the game's side of a frame (with the
+  // driver's work it waits for on the way) and the wait for the picture.
+  const FrameStatsSnapshot last = FrameStats::Last();
+  state.counters["cpuMs"] = last.frameMs;
+  state.counters["swapMs"] = last.gpuWaitMs;
   state.counters["rssMiB"] = static_cast<double>(FrameStats::ResidentBytes()) / (1024 * 1024);
   s.window.Close();
 }
