@@ -212,6 +212,7 @@ Render3d::~Render3d() {
     for (auto& t : msaa_) t->Release();
     if (resolve_) resolve_->Release();
     if (scaled_ && scaled_->fbo) scaled_->Release();
+    if (overlay_ && overlay_->fbo) overlay_->Release();
     for (auto& [k, p] : pictures_) p->buffers.Release();
     glDeleteTextures(1, &white_);
     glDeleteVertexArrays(1, &emptyVao_);
@@ -234,6 +235,7 @@ void Render3d::Forget() {
   msaa_.clear();
   resolve_.reset();
   scaled_.reset();
+  overlay_.reset();
   pictures_.clear();
   white_ = 0;
   emptyVao_ = 0;
@@ -470,7 +472,7 @@ void Render3d::ReleaseIdleBuffers() {
     g->Release();
     return true;
   });
-  for (std::unique_ptr<GpuTarget>* g : {&resolve_, &scaled_})
+  for (std::unique_ptr<GpuTarget>* g : {&resolve_, &scaled_, &overlay_})
     if (*g && idle(**g)) {
       if ((*g)->fbo) (*g)->Release();
       g->reset();
@@ -489,7 +491,7 @@ void Render3d::ReleaseIdleBuffers() {
 }
 
 Render3d::Buffers Render3d::buffers() const {
-  Buffers b{static_cast<int>(msaa_.size()), resolve_ ? 1 : 0, scaled_ ? 1 : 0, 0};
+  Buffers b{static_cast<int>(msaa_.size()), resolve_ ? 1 : 0, scaled_ ? 1 : 0, 0, overlay_ && overlay_->fbo ? 1 : 0};
   for (const auto& [camera, picture] : pictures_) b.staticPictures += picture->buffers.fbo ? 1 : 0;
   return b;
 }
@@ -686,6 +688,25 @@ Render3d::GpuTarget* Render3d::ScaledTarget(int width, int height) {
   if (GLenum status = g.MakeBuffers(width, height, 0, true); status != GL_FRAMEBUFFER_COMPLETE) {
     LogOnce("scaled", "a smaller 3-D view cannot be drawn here (framebuffer status " + std::to_string(status) +
                           "); drawing at full size");
+    return nullptr;
+  }
+  return &g;
+}
+
+// The screen's view copied, with depth, for a camera that does not clear
+// drawing to a screen without depth.
+Render3d::GpuTarget* Render3d::OverlayTarget(int width, int height) {
+  if (overlay_ && overlay_->width == width && overlay_->height == height) {
+    overlay_->lastUsed = frameNumber_;
+    return overlay_->fbo ? overlay_.get() : nullptr;
+  }
+  if (overlay_ && overlay_->fbo) overlay_->Release();
+  overlay_ = std::make_unique<GpuTarget>();
+  GpuTarget& g = *overlay_;
+  g.lastUsed = frameNumber_;
+  if (GLenum status = g.MakeBuffers(width, height, 0, true); status != GL_FRAMEBUFFER_COMPLETE) {
+    LogOnce("overlay", "a camera that does not clear cannot draw with depth here (framebuffer status " +
+                           std::to_string(status) + "); drawing without");
     return nullptr;
   }
   return &g;
@@ -949,9 +970,22 @@ void Render3d::DrawCamera(const CameraPass& pass) {
   if (!scaled) dw = w, dh = h;
   int samples = std::min(quality.antiAliasing, maxSamples_);
   GpuTarget* msaa = clears && samples > 1 ? MultisampleTarget(dw, dh, samples) : nullptr;
-  // A screen of the window's own has colour only: depth comes from a buffer
-  // of the view's size, copied over.
-  if (!pass.target && screenFbo_ && clears && !msaa && !scaled) scaled = ScaledTarget(dw, dh);
+  // A screen without depth (the window's own buffer for the frame; the
+  // window itself unless the driver gave it one) gets depth from a buffer
+  // of the view's size, copied over: for a camera that clears, the one of
+  // the render scale; for one that does not, a copy of what the screen
+  // shows, drawn over and copied back.
+  const bool screenDepth = screenFbo_ == 0 && screenDepth_;
+  if (!pass.target && !screenDepth && clears && !msaa && !scaled) scaled = ScaledTarget(dw, dh);
+  const GLint x = static_cast<GLint>(vp.x), y = static_cast<GLint>(vp.y);
+  GpuTarget* over = !pass.target && !screenDepth && !clears ? OverlayTarget(w, h) : nullptr;
+  if (over) {
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, over->fbo);
+    glBlitFramebuffer(x, y, x + w, y + h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    scaled = over;  // drawn through and copied back as a smaller view is
+  }
   GpuTarget* target = pass.target ? TargetFor(*pass.target) : nullptr;
   if (pass.target && !target) return;
   // Clears and draws keep to the scissor; so do the copies below.
@@ -975,7 +1009,7 @@ void Render3d::DrawCamera(const CameraPass& pass) {
     ++frame_.screenWrites;
   }
 
-  const bool hasDepth = msaa || scaled || !pass.target || target->depthBits > 0;
+  const bool hasDepth = msaa || scaled || (pass.target ? target->depthBits > 0 : screenDepth);
   // With a depth buffer the sky goes on after the opaque geometry, into
   // only the pixels left uncovered, instead of under all of it.
   auto clear = [&] {
@@ -993,7 +1027,10 @@ void Render3d::DrawCamera(const CameraPass& pass) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         break;
       case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-      case CameraClearFlags::Nothing: break;
+      case CameraClearFlags::Nothing:
+        // A screen without depth has none to keep: the copy starts far.
+        if (over) glClear(GL_DEPTH_BUFFER_BIT);
+        break;
     }
     return false;
   };
@@ -1160,7 +1197,6 @@ void Render3d::DrawCamera(const CameraPass& pass) {
   if (!nothingToDraw) drawTerrain();
   if (skyPending) DrawSky(pass, true);
 
-  const GLint x = static_cast<GLint>(vp.x), y = static_cast<GLint>(vp.y);
   const int bx0 = work.x0, by0 = work.y0, bx1 = work.x1, by1 = work.y1;
   if (msaa) {
     glDisable(GL_SCISSOR_TEST);
@@ -1255,7 +1291,7 @@ Render3d::Memory Render3d::memory() const {
   }
   for (const auto& [k, g] : targets_) m.textures += g->bytes();
   for (const auto& g : msaa_) m.textures += g->bytes();
-  for (const auto* g : {resolve_.get(), scaled_.get()})
+  for (const auto* g : {resolve_.get(), scaled_.get(), overlay_.get()})
     if (g) m.textures += g->bytes();
   for (const auto& [k, p] : pictures_) m.textures += p->buffers.bytes();
   return m;

@@ -40,6 +40,10 @@ class Render3d : public RenderBackend {
   // that kept its static picture then draws again only around the objects
   // that may have changed, and what it drew is in stats().screenDrawn.
   void SetScreen(unsigned framebuffer, bool partial, const ClipRect& uiChanged);
+  // Whether the window's own framebuffer has depth (the window asks for
+  // none, a screenful of memory saved, and says what it got).
+  void SetScreenDepth(bool has) { screenDepth_ = has; }
+  bool screenDepth() const { return screenDepth_; }
 
   // RenderBackend: also reached through Camera::Render and Graphics::Blit.
   void DrawCamera(const CameraPass& pass) override;
@@ -91,6 +95,7 @@ class Render3d : public RenderBackend {
   // Those buffers alive.
   struct Buffers {
     int multisampled = 0, resolve = 0, scaled = 0, staticPictures = 0;
+    int overlay = 0;  // the screen's copy for a camera that does not clear
   };
   Buffers buffers() const;
 
@@ -114,6 +119,7 @@ class Render3d : public RenderBackend {
   GpuTarget* MultisampleTarget(int width, int height, int samples);
   GpuTarget* ResolveTarget(int width, int height);
   GpuTarget* ScaledTarget(int width, int height);
+  GpuTarget* OverlayTarget(int width, int height);
   struct StaticPicture;
   static bool InStaticPicture(const DrawItem& item);
   // The camera's static picture at the size and samples of its view; `stale`
@@ -153,7 +159,7 @@ class Render3d : public RenderBackend {
   // One multisampled buffer per size in use (the screen, mirrors' textures),
   // so cameras of different sizes in one frame do not remake them.
   std::vector<std::unique_ptr<GpuTarget>> msaa_;
-  std::unique_ptr<GpuTarget> resolve_, scaled_;
+  std::unique_ptr<GpuTarget> resolve_, scaled_, overlay_;
   std::unordered_map<const Camera*, std::unique_ptr<StaticPicture>> pictures_;
   // The screen's camera of the last frame, when it was the only one and kept
   // its picture: its view's size and where its other objects were.
@@ -166,6 +172,7 @@ class Render3d : public RenderBackend {
   ScreenHistory history_, pending_;
   bool DynamicArea(const CameraPass& pass, int width, int height, bool pictured, ScreenHistory& out);
   unsigned screenFbo_ = 0;
+  bool screenDepth_ = true;
   bool screenPartial_ = false;
   ClipRect uiChanged_;
   MaterialPtr gradientSky_;

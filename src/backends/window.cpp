@@ -51,9 +51,12 @@ bool Window::Open(int width, int height, const std::string& title, std::string& 
   }
   // Core 3.3 first; ES 3.0 where only that exists (phones, some drivers).
   // RACER_GLES=1 tries ES first, to check the phone's path on a desktop.
+  // The window's framebuffer needs no depth: every camera draws through a
+  // buffer of its own that has it (Render3d::SetScreenDepth), and a
+  // screenful of depth and stencil is saved.
   std::vector<ContextAttempt> attempts = {
-      {"OpenGL 3.3 core", SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, 24, 8},
-      {"OpenGL 3.3 core without depth", SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, 0, 0},
+      {"OpenGL 3.3 core", SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, 0, 0},
+      {"OpenGL 3.3 core with depth", SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, 24, 8},
       {"OpenGL ES 3.0", SDL_GL_CONTEXT_PROFILE_ES, 3, 0, 24, 8},
   };
   if (const char* es = std::getenv("RACER_GLES"); es && std::string(es) == "1")
@@ -88,6 +91,15 @@ bool Window::Open(int width, int height, const std::string& title, std::string& 
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);
+  // What the driver gave, which may be more than was asked for.
+  GLint depthType = GL_NONE, depthBits = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthType);
+  if (depthType != GL_NONE)
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+  while (glGetError() != GL_NO_ERROR) {
+  }  // a driver that cannot tell leaves 0: the cameras draw through buffers with depth
+  render3d_.SetScreenDepth(depthBits > 0);
   // The offscreen driver accepts a swap interval but never waits.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   vsync_ = vsync && SDL_GL_SetSwapInterval(1) == 0 && driver != "offscreen" && driver != "dummy";

@@ -88,6 +88,34 @@ TEST_F(Render3dTest, CamerasClearAndCullByLayerInDepthOrder) {
   ExpectColor(At(*shot, 160, 180), Color(0, 0, 1), "back camera's background");
 }
 
+// The window's framebuffer may have no depth; a camera that does not clear
+// still draws its own objects in depth over what is there.
+TEST_F(Render3dTest, ACameraThatDoesNotClearDrawsInDepthOverTheScreen) {
+  Camera* back = MakeCamera("Back", CameraClearFlags::SolidColor, Color(0, 0, 1, 1));
+  back->cullingMask = 1 << 0;
+  Camera* front = MakeCamera("Front", CameraClearFlags::Depth);
+  front->depth = 1;
+  front->cullingMask = 1 << 8;
+  Square("Red", {-1.5f, 0, 4}, Flat(Color(1, 0, 0, 1)), 0, 1.5f);
+  // Opaque objects go front to back: the far one comes second and must not
+  // cover the near one.
+  Square("Near", {0.8f, 0, 3}, Flat(Color(0, 1, 0, 1)), 8, 0.6f);
+  Square("Far", {0.8f, 0, 5}, Flat(Color(1, 0, 1, 1)), 8, 2.5f);
+  for (CameraClearFlags flags : {CameraClearFlags::Depth, CameraClearFlags::Nothing}) {
+    SCOPED_TRACE(flags == CameraClearFlags::Depth ? "depth cleared" : "nothing cleared");
+    front->clearFlags = flags;
+    TexturePtr shot = Shot();
+    ASSERT_TRUE(shot);
+    ExpectColor(At(*shot, 403, 180), Color(0, 1, 0), "the near square in front of the far one");
+    ExpectColor(At(*shot, 400, 240), Color(1, 0, 1), "the far square around it");
+    ExpectColor(At(*shot, 203, 180), Color(1, 0, 0), "the back camera's square, kept under the front camera");
+    ExpectColor(At(*shot, 20, 20), Color(0, 0, 1), "the back camera's clear colour");
+  }
+  if (!window.render3d().screenDepth()) {
+    EXPECT_EQ(window.render3d().buffers().overlay, 1);
+  }
+}
+
 TEST_F(Render3dTest, TheSkyIsAGradientFromTheRenderSettings) {
   RenderSettings::skyTopColor = Color(0, 0, 1, 1);
   RenderSettings::skyHorizonColor = Color(1, 1, 1, 1);
