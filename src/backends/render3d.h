@@ -124,9 +124,10 @@ class Render3d : public RenderBackend {
   static bool InStaticPicture(const DrawItem& item);
   // The camera's static picture at the size and samples of its view; `stale`
   // when it must be drawn (new, or what it shows has changed). Null when
-  // such a buffer cannot be made.
-  // Null too while the view changes frame after frame.
+  // such a buffer cannot be made, and while the view changes frame after
+  // frame (the camera then draws everything straight).
   GpuTarget* StaticPictureFor(const CameraPass& pass, int width, int height, int samples, bool& stale);
+  // What the picture shows, as bytes to compare.
   std::vector<unsigned char> StaticPictureKey(const CameraPass& pass, int width, int height, int samples);
   void BindTarget(RenderTexture* rt, const Rect& viewport);
   void SetCameraUniforms(Program& p, const CameraPass& pass);
