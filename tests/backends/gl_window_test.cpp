@@ -27,6 +27,10 @@ TexturePtr GlWindowTest::Shot() {
   window.PumpEvents(*engine);
   engine->Frame(1.0 / 60);
   window.Render(*engine);
+  return ReadBack();
+}
+
+TexturePtr GlWindowTest::ReadBack() {
   // One file per test process: CTest runs these side by side.
   std::string file =
       (std::filesystem::temp_directory_path() / ("racer_gl_test_" + std::to_string(getpid()) + ".png")).string();

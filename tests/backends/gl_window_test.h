@@ -21,6 +21,9 @@ class GlWindowTest : public ::testing::Test {
   // Runs one frame, draws it and reads the window back. With RACER_ARTIFACTS
   // set, the picture is kept there as <test name>.png.
   TexturePtr Shot();
+  // Reads the window back as it draws now, without a frame first (the
+  // screenshot draws the current state once more).
+  TexturePtr ReadBack();
 
   std::unique_ptr<Engine> engine;
   Window window;

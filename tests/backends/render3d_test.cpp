@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <unistd.h>
 
 #include "gl_window_test.h"
 #include "content/showroom_backdrop.h"
@@ -29,6 +27,16 @@ class Render3dTest : public GlWindowTest {
     c->clearFlags = clear;
     c->backgroundColor = background;
     return c;
+  }
+  // A back camera that clears (layer 0) under a front one that clears only
+  // depth (layer 8); the front one is returned.
+  Camera* BackAndFront() {
+    Camera* back = MakeCamera("Back", CameraClearFlags::SolidColor, Color(0, 0, 1, 1));
+    back->cullingMask = 1 << 0;
+    Camera* front = MakeCamera("Front", CameraClearFlags::Depth);
+    front->depth = 1;
+    front->cullingMask = 1 << 8;
+    return front;
   }
   // A flat-coloured square facing the camera at the origin, filling about
   // half of a 60-degree view at distance 4.
@@ -64,11 +72,7 @@ class Render3dTest : public GlWindowTest {
 };
 
 TEST_F(Render3dTest, CamerasClearAndCullByLayerInDepthOrder) {
-  Camera* back = MakeCamera("Back", CameraClearFlags::SolidColor, Color(0, 0, 1, 1));
-  back->cullingMask = 1 << 0;
-  Camera* front = MakeCamera("Front", CameraClearFlags::Depth);
-  front->depth = 1;
-  front->cullingMask = 1 << 8;
+  Camera* front = BackAndFront();
   front->SetRect({0.5f, 0, 0.5f, 1});  // right half only
   Square("Red", {0, 0, 4}, Flat(Color(1, 0, 0, 1)), 0, 8);
   Square("Yellow", {0, 0, 3}, Flat(Color(1, 1, 0, 1)), 8, 0.8f);
@@ -91,11 +95,7 @@ TEST_F(Render3dTest, CamerasClearAndCullByLayerInDepthOrder) {
 // The window's framebuffer may have no depth; a camera that does not clear
 // still draws its own objects in depth over what is there.
 TEST_F(Render3dTest, ACameraThatDoesNotClearDrawsInDepthOverTheScreen) {
-  Camera* back = MakeCamera("Back", CameraClearFlags::SolidColor, Color(0, 0, 1, 1));
-  back->cullingMask = 1 << 0;
-  Camera* front = MakeCamera("Front", CameraClearFlags::Depth);
-  front->depth = 1;
-  front->cullingMask = 1 << 8;
+  Camera* front = BackAndFront();
   Square("Red", {-1.5f, 0, 4}, Flat(Color(1, 0, 0, 1)), 0, 1.5f);
   // Opaque objects go front to back: the far one comes second and must not
   // cover the near one.
@@ -488,13 +488,8 @@ TEST_F(Render3dTest, ACameraOnTheMoveDrawsStraightUntilItHoldsStill) {
   // The screenshot draws one more moving frame and reads it back.
   x += 0.02f;
   cam->transform()->SetPosition({x, 0, 0});
-  const std::string file =
-      (std::filesystem::temp_directory_path() / ("racer_moving_" + std::to_string(getpid()) + ".png")).string();
-  std::string error;
-  ASSERT_TRUE(window.Screenshot(file, error)) << error;
-  TexturePtr shot = DecodePng(file, error);
-  std::filesystem::remove(file);
-  ASSERT_TRUE(shot) << error;
+  TexturePtr shot = ReadBack();
+  ASSERT_TRUE(shot);
   EXPECT_EQ(pass.stats().staticPicturesDrawn + pass.stats().staticPicturesKept, 0);
   ExpectColor(At(*shot, 226, 180), Color(1, 0, 0), "the wall, drawn straight");
   ExpectColor(At(*shot, 5, 5), Color(0, 0, 1), "the sky");
