@@ -9,6 +9,7 @@
 // without a GL window.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "backends/window.h"
@@ -37,6 +38,7 @@ struct Session {
     engine->Frame(kDt);
     window.Render(*engine);
     window.Present();
+    if (DynamicResolution::enabled()) DynamicResolution::AddFrame(window.lastWorkMs());
   }
 };
 
@@ -81,7 +83,7 @@ bool Open(Session& s, Screen screen, int width, int height, std::string& error) 
   return there;
 }
 
-void WindowFrame(benchmark::State& state, Screen screen, int width, int height) {
+void WindowFrame(benchmark::State& state, Screen screen, int width, int height, bool dynamic = false) {
   const int level = static_cast<int>(state.range(0));
   Session s;
   std::string error;
@@ -92,8 +94,17 @@ void WindowFrame(benchmark::State& state, Screen screen, int width, int height) 
   // The level takes effect at the next frame; what the scene chose at its
   // start (the drive's own level) is overridden here on purpose.
   QualitySettings::SetQualityLevel(level);
-  for (int i = 0; i < 10; ++i) s.Frame();
-  for (auto _ : state) s.Frame();
+  // As the player's window loop has it: a 60 fps budget.
+  DynamicResolution::SetBudgetMs(1000.0 / 60);
+  DynamicResolution::SetEnabled(dynamic);
+  for (int i = 0; i < (dynamic ? 300 : 10); ++i) s.Frame();
+  // Frames that missed a 60 fps display's refresh (their work took longer).
+  int64_t late = 0;
+  for (auto _ : state) {
+    s.Frame();
+    if (s.window.lastWorkMs() > 1000.0 / 60) ++late;
+  }
+  state.counters["late%"] = 100.0 * static_cast<double>(late) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
   const Render3d::Stats& r = s.window.render3d().stats();
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["drawCalls"] = s.window.drawCalls() + r.drawCalls;
@@ -105,6 +116,7 @@ void WindowFrame(benchmark::State& state, Screen screen, int width, int height) 
   state.counters["cpuMs"] = last.frameMs;
   state.counters["swapMs"] = last.gpuWaitMs;
   state.counters["rssMiB"] = static_cast<double>(FrameStats::ResidentBytes()) / (1024 * 1024);
+  DynamicResolution::SetEnabled(false);
   s.window.Close();
 }
 
@@ -113,12 +125,16 @@ void BM_WindowMenu1080(benchmark::State& state) { WindowFrame(state, kMenu, 1920
 void BM_WindowGarage(benchmark::State& state) { WindowFrame(state, kGarage, 1280, 720); }
 void BM_WindowShowroom(benchmark::State& state) { WindowFrame(state, kShowroom, 1280, 720); }
 void BM_WindowDrive(benchmark::State& state) { WindowFrame(state, kDrive, 1280, 720); }
+// The drive as a player's window has it: dynamic resolution on (the view
+// counter is the width it settled at).
+void BM_WindowDriveDynamic(benchmark::State& state) { WindowFrame(state, kDrive, 1280, 720, true); }
 // By quality level: 0, the default 3, and 5.
 BENCHMARK(BM_WindowMenu)->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_WindowMenu1080)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_WindowGarage)->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_WindowShowroom)->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_WindowDrive)->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_WindowDriveDynamic)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 }  // namespace racer

@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "backends/gl_program.h"
 #include "engine/log.h"
+#include "engine/render/dynamic_resolution.h"
 #include "backends/render3d_shaders.h"
 #include "backends/shader_variants.h"
 #include "backends/terrain_gl.h"
@@ -964,7 +965,7 @@ void Render3d::DrawCamera(const CameraPass& pass) {
   const bool clears = pass.clearFlags == CameraClearFlags::Skybox || pass.clearFlags == CameraClearFlags::SolidColor;
   // A scissored view draws at full size: the stretch covers the whole view.
   const bool whole = ScissorBox(pass.scissor, w, h).Covers(w, h);
-  const float scale = clears && !pass.target && whole ? std::clamp(quality.renderScale, 0.25f, 1.0f) : 1.0f;
+  const float scale = clears && !pass.target && whole ? std::clamp(DynamicResolution::Scale(), 0.25f, 1.0f) : 1.0f;
   int dw = std::max(1, static_cast<int>(std::lround(w * scale))), dh = std::max(1, static_cast<int>(std::lround(h * scale)));
   GpuTarget* scaled = dw != w || dh != h ? ScaledTarget(dw, dh) : nullptr;
   if (!scaled) dw = w, dh = h;

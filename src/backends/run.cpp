@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/render/dynamic_resolution.h"
 #include "engine/render/frame_stats.h"
 #include "backends/window.h"
 
@@ -27,6 +28,11 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
   if (options.fullscreen) window.SetFullscreen(true);
 
   const bool wantShot = !options.screenshotFile.empty();
+  // The 3-D view gives up sharpness before the frame rate does; not while
+  // measuring (uncapped) or taking a screenshot, whose pictures must be the
+  // level's own.
+  DynamicResolution::SetBudgetMs(1000.0 / (options.fpsCap > 0 ? options.fpsCap : 60));
+  DynamicResolution::SetEnabled(!options.uncapped && !wantShot);
   const Uint64 freq = SDL_GetPerformanceFrequency();
   const Uint64 start = SDL_GetPerformanceCounter();
   auto seconds = [&](Uint64 from) { return static_cast<double>(SDL_GetPerformanceCounter() - from) / freq; };
@@ -60,16 +66,22 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
       }
       break;
     }
-    if (!hidden || wantShot) window.Present();
+    if (!hidden || wantShot) {
+      window.Present();
+      DynamicResolution::AddFrame(window.lastWorkMs());
+    }
     if (const int limit = FrameRateLimit(options, engine.time(), window.vsync(), hidden); limit > 0) {
       const double spent = seconds(frameStart);
       if (spent < 1.0 / limit) SDL_Delay(static_cast<Uint32>((1.0 / limit - spent) * 1000));
     }
   }
+  DynamicResolution::SetEnabled(false);
   const FrameStatsSnapshot last = FrameStats::Last();
   std::string figures = FrameStats::Lines(last);
   for (char& c : figures)
     if (c == '\n') c = ';';
+  const Render3d::Stats& view = window.render3d().stats();
+  if (view.viewWidth > 0) figures += "; 3-D view " + std::to_string(view.viewWidth) + "x" + std::to_string(view.viewHeight);
   Log::Info("window: last second: " + figures);
   if (frames > 0)
     Log::Info("window: " + std::to_string(frames) + " frames, " +

@@ -333,7 +333,12 @@ void Window::Render(Engine& engine) {
   ui_.Build(engine, batch_);
   if (overlay_) {
     const float size = std::clamp(drawH_ / 45.0f, 12.0f, 28.0f);
-    ui_.DrawPanel(FrameStats::Lines(FrameStats::Last()), size, Rect{size * 0.5f, drawH_ - size * 9.0f, size * 19, size * 8.5f},
+    // The 3-D view's size shows where dynamic resolution has taken it.
+    const Render3d::Stats& view = render3d_.stats();
+    std::string lines = FrameStats::Lines(FrameStats::Last());
+    if (view.viewWidth > 0)
+      lines += "\n3-D view " + std::to_string(view.viewWidth) + "x" + std::to_string(view.viewHeight);
+    ui_.DrawPanel(lines, size, Rect{size * 0.5f, drawH_ - size * 9.0f, size * 19, size * 8.5f},
                   batch_);
   }
   // Under an opaque full-screen layer of the interface no camera draws to the screen.
@@ -464,9 +469,11 @@ void Window::Present() {
   // The frame's pixels are done once glFinish returns; the swap then only
   // shows them (or waits for the display).
   glFinish();
+  const Uint64 finished = SDL_GetPerformanceCounter();
   SDL_GL_SwapWindow(window_);
   const Uint64 shown = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  lastWorkMs_ = frameStart_ ? (finished - frameStart_) * 1000.0 / freq : 0;
   FrameSample f;
   f.cpuMs = frameStart_ ? (submitted - frameStart_) * 1000.0 / freq : 0;
   f.gpuWaitMs = (shown - submitted) * 1000.0 / freq;

@@ -47,6 +47,10 @@ class Window {
   // frame's figures (from PumpEvents to here, and the wait for the GPU) go
   // to FrameStats.
   void Present();
+  // The last shown frame's work in milliseconds: from PumpEvents until the
+  // GPU had finished its picture (the swap's wait for the display and the
+  // loop's pacing not included). 0 before the first.
+  double lastWorkMs() const { return lastWorkMs_; }
   // Since the last call: the window was uncovered or resized, so what it
   // shows must be drawn again even when nothing in the game changed.
   bool TakeExposed() {
@@ -137,6 +141,7 @@ class Window {
   bool overlay_ = false;
   bool exposed_ = false;
   uint64_t frameStart_ = 0;  // performance counter at PumpEvents
+  double lastWorkMs_ = 0;
   uint64_t framesShown_ = 0;
   bool keepsPictures_ = false;
   int heapScene_ = -1;         // the scene whose start was last given back

@@ -22,4 +22,5 @@
 #include "engine/render/light.h"           // Light
 #include "engine/render/pipeline.h"        // hooks, image effects, DrawItem, CameraPass, Graphics
 #include "engine/render/settings.h"        // RenderSettings, QualitySettings
+#include "engine/render/dynamic_resolution.h"  // DynamicResolution: the view's scale by the frame's cost
 #include "engine/render/frame_stats.h"     // FrameStats, FrameSample, MemoryReport

@@ -158,6 +158,17 @@ TEST_F(Render3dTest, TheQualityLevelSetsTheViewsSizeAndTheSkyStaysBehind) {
     ExpectColor(At(*shot, 634, 354), Color(0, 0, 1), "the sky in the far corner");
     ExpectColor(At(*shot, 400, 180), Color(0, 0.5f, 0.5f), "the translucent square over the sky", 0.06f);
   }
+  // Frames over their budget take the default level's view down to its
+  // floor; it still fills the screen.
+  QualitySettings::SetQualityLevel(3);
+  DynamicResolution::SetEnabled(true);
+  for (int i = 0; i < 20 * DynamicResolution::kWindowFrames; ++i) DynamicResolution::AddFrame(100);
+  TexturePtr shot = Shot();
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(window.render3d().stats().viewWidth, 320);
+  ExpectColor(At(*shot, 250, 180), Color(1, 0, 0), "the opaque square at the floor's size");
+  ExpectColor(At(*shot, 634, 354), Color(0, 0, 1), "the sky in the far corner at the floor's size");
+  DynamicResolution::SetEnabled(false);
 }
 
 TEST_F(Render3dTest, ARenderTextureTargetReceivesPixelsTheInterfaceCanShow) {

@@ -439,6 +439,7 @@ TEST_F(RenderTest, QualityLevelsNeverDrawLessThanTheLevelBelow) {
     EXPECT_GE(l[i].pixelLightCount, l[i - 1].pixelLightCount);
     EXPECT_GE(l[i].antiAliasing, l[i - 1].antiAliasing);
     EXPECT_GE(l[i].renderScale, l[i - 1].renderScale);
+    EXPECT_GE(l[i].minRenderScale, l[i - 1].minRenderScale);
     EXPECT_GE(l[i].shadowQuality, l[i - 1].shadowQuality);
     EXPECT_GE(l[i].reflectionSize, l[i - 1].reflectionSize);
     EXPECT_GE(l[i].particleDensity, l[i - 1].particleDensity);
@@ -447,10 +448,62 @@ TEST_F(RenderTest, QualityLevelsNeverDrawLessThanTheLevelBelow) {
   }
   for (const QualityLevel& q : l) {
     EXPECT_TRUE(q.renderScale >= 0.25f && q.renderScale <= 1) << q.name;
+    EXPECT_TRUE(q.minRenderScale >= 0.25f && q.minRenderScale <= q.renderScale) << q.name;
     EXPECT_TRUE(q.particleDensity > 0 && q.particleDensity <= 1) << q.name;
     EXPECT_TRUE(q.foliageDensity > 0 && q.foliageDensity <= 1) << q.name;
   }
   EXPECT_LT(l.front().renderScale, l.back().renderScale);
+}
+
+// Dynamic resolution at the default level (0.75, floor 0.5) on a 60 fps
+// budget: frames over it step the view down a window at a time to the
+// floor and no further; one long frame in a window (a scene load) moves
+// nothing; it takes three light windows in a row to step back up, a window
+// in between starts the count again, and it never goes over the level's
+// own scale. A level whose floor is its scale holds; a level change starts
+// from that level's scale; off, the level's scale holds whatever frames cost.
+TEST_F(RenderTest, DynamicResolutionFollowsTheFramesCost) {
+  const double budget = 1000.0 / 60;
+  auto window = [](double ms, int longOnes = 0, double longMs = 0) {
+    for (int i = 0; i < DynamicResolution::kWindowFrames; ++i)
+      DynamicResolution::AddFrame(i < longOnes ? longMs : ms);
+  };
+  QualitySettings::SetQualityLevel(3);
+  window(40);
+  EXPECT_FLOAT_EQ(DynamicResolution::Scale(), 0.75f) << "off: the level's scale";
+
+  DynamicResolution::SetBudgetMs(budget);
+  DynamicResolution::SetEnabled(true);
+  window(10, 7, 500);
+  EXPECT_FLOAT_EQ(DynamicResolution::Scale(), 0.75f) << "a few long frames are not the typical one";
+  window(20);
+  EXPECT_FLOAT_EQ(DynamicResolution::Scale(), 0.70f);
+  for (int i = 0; i < 10; ++i) window(30);
+  EXPECT_FLOAT_EQ(DynamicResolution::Scale(), 0.5f) << "down to the floor and no further";
+
+  window(12);  // within the band: held
+  window(5);
+  window(5);
+  EXPECT_FLOAT_EQ(DynamicResolution::Scale(), 0.5f) << "two light windows are not enough";
+  window(12);
+  window(5);
+  window(5);
+  EXPECT_FLOAT_EQ(DynamicResolution::Scale(), 0.5f) << "a window in the band starts the count again";
+  window(5);
+  EXPECT_NEAR(DynamicResolution::Scale(), 0.55f, 1e-5f);
+  for (int i = 0; i < 30; ++i) window(5);
+  EXPECT_FLOAT_EQ(DynamicResolution::Scale(), 0.75f) << "back to the level's scale and no higher";
+
+  for (int i = 0; i < 3; ++i) window(30);
+  QualitySettings::SetQualityLevel(5);
+  EXPECT_FLOAT_EQ(DynamicResolution::Scale(), 1.0f) << "a new level starts from its own scale";
+  for (int i = 0; i < 5; ++i) window(60);
+  EXPECT_FLOAT_EQ(DynamicResolution::Scale(), 1.0f) << "a level whose floor is its scale holds";
+
+  DynamicResolution::SetBudgetMs(0);
+  EXPECT_TRUE(Logged("frame budget", true));
+  EXPECT_DOUBLE_EQ(DynamicResolution::budgetMs(), budget);
+  DynamicResolution::SetEnabled(false);
 }
 
 // A second's figures appear once the next second has begun: means of the

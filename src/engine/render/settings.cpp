@@ -51,17 +51,20 @@ const std::vector<QualityLevel>& QualitySettings::levels() {
   // that alone costs more than the rest of the frame, and the 3-D view at
   // three quarters of the screen's size (56 % of its pixels, stretched
   // bilinearly; the interface stays sharp), as its pixels are most of the
-  // frame; "Medium" is not sharper. The two levels above are the player's
-  // choice to spend more.
+  // frame; "Medium" is not sharper. Where a frame still runs over (a busy
+  // stretch of the drive, a slower machine), dynamic resolution may take the
+  // view down to half the screen's size ("floor") until there is room again.
+  // The two levels above are the player's choice to spend more, at a scale
+  // that holds.
   // clang-format off
-  //  name         lights  AA  scale shadow map   refl particles foliage distance
+  //  name         lights  AA  scale  floor shadow map  refl particles foliage distance
   static const std::vector<QualityLevel> table = {
-      {"Very Low",  0, 0, 0.5f,  0, 0,    64,  0.25f, 0.25f, 150},
-      {"Low",       0, 0, 0.75f, 1, 0,    128, 0.5f,  0.5f,  250},
-      {"Medium",    1, 0, 0.75f, 1, 0,    256, 0.75f, 0.75f, 400},
-      {"High",      1, 0, 0.75f, 1, 512,  256, 1.0f,  1.0f,  600},
-      {"Very High", 1, 2, 1.0f,  2, 1024, 512, 1.0f,  1.0f,  900},
-      {"Ultra",     2, 4, 1.0f,  2, 2048, 1024, 1.0f, 1.0f,  1500}};
+      {"Very Low",  0, 0, 0.5f,  0.5f, 0, 0,    64,  0.25f, 0.25f, 150},
+      {"Low",       0, 0, 0.75f, 0.5f, 1, 0,    128, 0.5f,  0.5f,  250},
+      {"Medium",    1, 0, 0.75f, 0.5f, 1, 0,    256, 0.75f, 0.75f, 400},
+      {"High",      1, 0, 0.75f, 0.5f, 1, 512,  256, 1.0f,  1.0f,  600},
+      {"Very High", 1, 2, 1.0f,  1.0f, 2, 1024, 512, 1.0f,  1.0f,  900},
+      {"Ultra",     2, 4, 1.0f,  1.0f, 2, 2048, 1024, 1.0f, 1.0f,  1500}};
   // clang-format on
   return table;
 }

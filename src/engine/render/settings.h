@@ -30,6 +30,7 @@ struct QualityLevel {
   int pixelLightCount = 1;      // 0: lighting per vertex
   int antiAliasing = 0;         // samples for cameras that clear: 0, 2, 4 or 8
   float renderScale = 1;        // 3-D view's pixels per screen pixel along each side (0.5..1)
+  float minRenderScale = 1;     // the lowest dynamic resolution may take it to (engine/render/dynamic_resolution.h)
   int shadowQuality = 0;        // 0 none, 1 simple (blob), 2 soft
   int shadowMapSize = 0;        // pixels a side of a shadow map, where one is drawn
   int reflectionSize = 256;     // pixels a side of a mirror or reflection texture
