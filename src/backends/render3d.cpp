@@ -460,6 +460,7 @@ void Render3d::ReleaseIdlePrograms() {
         if (v == p) v = nullptr;
     glDeleteProgram(p->id);
     it = programs_.erase(it);
+    ++programsReleased_;
   }
 }
 

@@ -88,6 +88,8 @@ class Render3d : public RenderBackend {
 
   // GL programs alive: one per distinct pair of sources drawn with lately.
   int programCount() const { return static_cast<int>(programs_.size()); }
+  // Idle programs deleted so far.
+  uint64_t programsReleased() const { return programsReleased_; }
   // Frames a program may go undrawn with before it is deleted.
   static constexpr uint64_t kProgramIdleFrames = 300;
   // Frames before an unused buffer of anti-aliasing or render scale goes.
@@ -144,6 +146,7 @@ class Render3d : public RenderBackend {
   // Programs by their sources (a hash of both stages'); the variants of
   // each shader and stage ("Name#mesh") point into them.
   std::unordered_map<size_t, std::unique_ptr<Program>> programs_;
+  uint64_t programsReleased_ = 0;
   struct ShaderSlot {
     uint32_t version = 0;
     bool known = false;  // its sources looked at: the two below are known

@@ -147,6 +147,7 @@ class Window {
   int heapScene_ = -1;         // the scene whose start was last given back
   int seenScene_ = -1;
   uint64_t sceneSeenAt_ = 0;   // framesShown_ when seenScene_ appeared
+  uint64_t programsTrimmed_ = 0;  // Render3d::programsReleased() at the last give-back
 };
 
 // Opens a web address in the system's browser (SDL_OpenURL); false and why

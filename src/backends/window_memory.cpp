@@ -53,7 +53,16 @@ void Window::SettleHeap(Engine& engine) {
     seenScene_ = engine.sceneHandle();
     sceneSeenAt_ = framesShown_;
   }
-  if (heapScene_ == seenScene_ || framesShown_ - sceneSeenAt_ < kSettleFrames) return;
+  // Idle programs go 300 frames after their last draw, long after a scene's
+  // start was given back: their compiled code and Mesa's state for them
+  // (about a megabyte each) are small blocks amid the heap, which only a
+  // trim hands back.
+  const bool programsWent = render3d_.programsReleased() != programsTrimmed_;
+  programsTrimmed_ = render3d_.programsReleased();
+  if (heapScene_ == seenScene_ || framesShown_ - sceneSeenAt_ < kSettleFrames) {
+    if (programsWent) malloc_trim(0);
+    return;
+  }
   heapScene_ = seenScene_;
   // A page grown for the screens before (the garage's pictures, the drive's
   // texts) is made small again for this one.

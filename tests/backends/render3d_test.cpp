@@ -354,11 +354,14 @@ TEST_F(Render3dTest, ShadersOfTheSameSourcesShareAProgramAndAnIdleOneIsLetGo) {
   Shot();
   EXPECT_EQ(pass.programCount(), 3);
 
-  // Not drawn with for a while, the programs go; drawn again, they come back.
+  // Not drawn with for a while, the programs go (and are counted, so the
+  // window gives their memory back); drawn again, they come back.
+  const uint64_t released = pass.programsReleased();
   l->gameObject()->SetActive(false);
   r->gameObject()->SetActive(false);
   for (uint64_t i = 0; i < Render3d::kProgramIdleFrames + 61; ++i) window.Render(*engine);
   EXPECT_EQ(pass.programCount(), 0);
+  EXPECT_EQ(pass.programsReleased(), released + 3);
   l->gameObject()->SetActive(true);
   shot = Shot();
   ExpectColor(At(*shot, 180, 180), Color(1, 0, 0), "left, compiled again");
