@@ -37,6 +37,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
   const Uint64 start = SDL_GetPerformanceCounter();
   auto seconds = [&](Uint64 from) { return static_cast<double>(SDL_GetPerformanceCounter() - from) / freq; };
   int status = 0;
+  int scene = -1;  // the scene dynamic resolution last started afresh for
   uint64_t frames = 0;
   double drawCallSum = 0;
 
@@ -68,6 +69,10 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     }
     if (!hidden || wantShot) {
       window.Present();
+      if (engine.sceneHandle() != scene) {
+        scene = engine.sceneHandle();
+        DynamicResolution::Restart();
+      }
       DynamicResolution::AddFrame(window.lastWorkMs());
     }
     if (const int limit = FrameRateLimit(options, engine.time(), window.vsync(), hidden); limit > 0) {

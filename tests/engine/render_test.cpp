@@ -474,6 +474,11 @@ TEST_F(RenderTest, DynamicResolutionFollowsTheFramesCost) {
 
   DynamicResolution::SetBudgetMs(budget);
   DynamicResolution::SetEnabled(true);
+  auto settling = [] {
+    for (int i = 0; i < DynamicResolution::kSettleFrames; ++i) DynamicResolution::AddFrame(500);
+  };
+  settling();
+  EXPECT_FLOAT_EQ(DynamicResolution::Scale(), 0.75f) << "the first frames are not weighed";
   window(10, 7, 500);
   EXPECT_FLOAT_EQ(DynamicResolution::Scale(), 0.75f) << "a few long frames are not the typical one";
   window(20);
@@ -495,6 +500,12 @@ TEST_F(RenderTest, DynamicResolutionFollowsTheFramesCost) {
   EXPECT_FLOAT_EQ(DynamicResolution::Scale(), 0.75f) << "back to the level's scale and no higher";
 
   for (int i = 0; i < 3; ++i) window(30);
+  EXPECT_FLOAT_EQ(DynamicResolution::Scale(), 0.6f);
+  DynamicResolution::Restart();
+  EXPECT_FLOAT_EQ(DynamicResolution::Scale(), 0.75f) << "a new scene starts from the level's scale";
+  settling();
+  EXPECT_FLOAT_EQ(DynamicResolution::Scale(), 0.75f) << "and its first frames are not weighed";
+  window(30);
   QualitySettings::SetQualityLevel(5);
   EXPECT_FLOAT_EQ(DynamicResolution::Scale(), 1.0f) << "a new level starts from its own scale";
   for (int i = 0; i < 5; ++i) window(60);

@@ -20,6 +20,7 @@ struct State {
   int steps = 0;      // kStep's below the level's scale
   int lightWindows = 0;
   int count = 0;
+  int skip = 0;       // frames still to pass unweighed
   std::array<double, DynamicResolution::kWindowFrames> frames{};
 };
 State g_state;
@@ -31,13 +32,15 @@ int MaxSteps(const QualityLevel& q) {
   return std::max(0, static_cast<int>(std::floor((q.renderScale - floor) / DynamicResolution::kStep + 1e-3f)));
 }
 
-// A new level, or a new start: the level's own scale, a fresh window.
+// A new level, or a new start: the level's own scale, a fresh window, and
+// the first frames (shaders compiled for it, pictures uploaded) unweighed.
 void Follow(int level) {
   if (g_state.level == level) return;
   g_state.level = level;
   g_state.steps = 0;
   g_state.lightWindows = 0;
   g_state.count = 0;
+  g_state.skip = DynamicResolution::kSettleFrames;
 }
 
 }  // namespace
@@ -63,6 +66,10 @@ double DynamicResolution::budgetMs() { return g_state.budgetMs; }
 void DynamicResolution::AddFrame(double workMs) {
   if (!g_state.enabled || !std::isfinite(workMs) || workMs < 0) return;
   Follow(QualitySettings::GetQualityLevel());
+  if (g_state.skip > 0) {
+    --g_state.skip;
+    return;
+  }
   g_state.frames[g_state.count++] = workMs;
   if (g_state.count < kWindowFrames) return;
   g_state.count = 0;
@@ -81,6 +88,11 @@ void DynamicResolution::AddFrame(double workMs) {
   } else {
     g_state.lightWindows = 0;
   }
+}
+
+void DynamicResolution::Restart() {
+  g_state.level = -1;
+  Follow(QualitySettings::GetQualityLevel());
 }
 
 float DynamicResolution::Scale() {

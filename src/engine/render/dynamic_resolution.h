@@ -10,8 +10,11 @@
 // a row it steps back up, to the level's own renderScale. The gap between
 // the two shares is wider than one step's change of cost, so the scale
 // settles rather than going back and forth. A change of quality level starts
-// again from that level's scale. Off (the default, and for measuring or
-// scripted runs whose pictures must replay), the level's scale holds.
+// again from that level's scale, and so does a new scene (Restart); the
+// first kSettleFrames after either (shaders compiled, pictures uploaded)
+// are not weighed.
+// Off (the default, and for measuring or scripted runs whose pictures must
+// replay), the level's scale holds.
 #pragma once
 
 namespace racer {
@@ -23,6 +26,7 @@ class DynamicResolution {
   static constexpr double kDownShare = 0.85;
   static constexpr double kUpShare = 0.65;
   static constexpr int kUpWindows = 3;
+  static constexpr int kSettleFrames = 30;
 
   // Turning it on or off starts again from the level's scale.
   static void SetEnabled(bool on);
@@ -32,6 +36,8 @@ class DynamicResolution {
   static void SetBudgetMs(double ms);
   static double budgetMs();
   static void AddFrame(double workMs);
+  // A new screen: the level's own scale, and its first frames not weighed.
+  static void Restart();
   // The 3-D view's scale for this frame: the current level's renderScale,
   // lowered while frames run over the budget, never under its floor.
   static float Scale();
