@@ -338,8 +338,10 @@ void Window::Render(Engine& engine) {
     std::string lines = FrameStats::Lines(FrameStats::Last());
     if (view.viewWidth > 0)
       lines += "\n3-D view " + std::to_string(view.viewWidth) + "x" + std::to_string(view.viewHeight);
-    ui_.DrawPanel(lines, size, Rect{size * 0.5f, drawH_ - size * 9.0f, size * 19, size * 8.5f},
-                  batch_);
+    // As tall as its lines (about 1.45 font sizes each, and the padding).
+    const float rows = 1.0f + static_cast<float>(std::count(lines.begin(), lines.end(), '\n'));
+    const float height = size * (rows * 1.45f + 0.8f);
+    ui_.DrawPanel(lines, size, Rect{size * 0.5f, drawH_ - size * 0.5f - height, size * 19, height}, batch_);
   }
   // Under an opaque full-screen layer of the interface no camera draws to the screen.
   Graphics::screenCovered = ui_.stats().screenCovered;

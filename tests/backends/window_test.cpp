@@ -175,6 +175,34 @@ TEST_F(WindowTest, TextIsDrawnCrispInBothLanguages) {
   EXPECT_LT(between, on / 2);
 }
 
+// The statistics overlay over a grey 3-D view: every line of its text
+// (the 3-D view's size the last) is on its dark panel, none below it.
+TEST_F(WindowTest, TheStatisticsOverlayHoldsAllItsLines) {
+  if (!Font::Shared()) GTEST_SKIP() << "no font installed";
+  Camera* cam = engine->CreateObject("Cam", true)->AddComponent<Camera>();
+  cam->clearFlags = CameraClearFlags::SolidColor;
+  cam->backgroundColor = Color(0.5f, 0.5f, 0.5f, 1);
+  window.SetOverlay(true);
+  Frame();
+  Frame();
+  TexturePtr shot = Shot();
+  ASSERT_TRUE(shot);
+  ASSERT_GT(window.render3d().stats().viewWidth, 0) << "the view's line is there";
+  // Rows from the top: the panel's lowest row (darkened grey at its left
+  // edge) and the lowest row with text on it (near white).
+  const int size = 16;  // 720 / 45
+  int panelBottom = -1, textBottom = -1;
+  for (int row = 0; row < 360; ++row) {
+    const int y = 719 - row;
+    if (At(*shot, size / 2 + 2, y).r < 0.35f) panelBottom = row;
+    for (int x = size / 2; x < size * 19; ++x)
+      if (At(*shot, x, y).r > 0.85f) textBottom = row;
+  }
+  ASSERT_GT(panelBottom, 0) << "the panel is drawn";
+  ASSERT_GT(textBottom, 5 * size) << "six lines of text";
+  EXPECT_LT(textBottom, panelBottom) << "the last line is on the panel";
+}
+
 TEST_F(WindowTest, SdlEventsReachTheInputModel) {
   Frame();
   auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
