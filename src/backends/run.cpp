@@ -22,17 +22,23 @@ int FrameRateLimit(const WindowOptions& options, const Time& time, bool vsync, b
   return !vsync || hidden || options.fpsCap > 0 ? cap : 0;
 }
 
+bool WantsDynamicResolution(const WindowOptions& options, bool vsync) {
+  // A measuring run and a screenshot show the level's own scale. With
+  // vertical sync, Mesa's DRI3 for one waits for a free buffer inside the
+  // next frame's first draw, so a fast GPU would be taken for a slow one;
+  // the software rasterisers it is for swap without waiting.
+  return !options.uncapped && options.screenshotFile.empty() && !vsync;
+}
+
 int RunWindowed(Engine& engine, const WindowOptions& options) {
   Window window;
   if (!window.Open(options.width, options.height, options.title, !options.uncapped)) return 1;
   if (options.fullscreen) window.SetFullscreen(true);
 
   const bool wantShot = !options.screenshotFile.empty();
-  // The 3-D view gives up sharpness before the frame rate does; not while
-  // measuring (uncapped) or taking a screenshot, whose pictures must be the
-  // level's own.
+  // The 3-D view gives up sharpness before the frame rate does.
   DynamicResolution::SetBudgetMs(1000.0 / (options.fpsCap > 0 ? options.fpsCap : 60));
-  DynamicResolution::SetEnabled(!options.uncapped && !wantShot);
+  DynamicResolution::SetEnabled(WantsDynamicResolution(options, window.vsync()));
   const Uint64 freq = SDL_GetPerformanceFrequency();
   const Uint64 start = SDL_GetPerformanceCounter();
   auto seconds = [&](Uint64 from) { return static_cast<double>(SDL_GetPerformanceCounter() - from) / freq; };

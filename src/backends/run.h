@@ -35,6 +35,12 @@ struct WindowOptions {
 // Time::kIdleAfterSeconds. --uncapped waits for nothing.
 int FrameRateLimit(const WindowOptions& options, const Time& time, bool vsync, bool hidden);
 
+// Whether the 3-D view's scale may follow the frame's cost
+// (DynamicResolution): not when measuring (--uncapped), not for a
+// screenshot, and not with vertical sync, where a frame's wait for the
+// display cannot be told from its work on every driver.
+bool WantsDynamicResolution(const WindowOptions& options, bool vsync);
+
 // Opens the window and loops until quit, then saves the preferences store.
 // Exit status: 0, 1 when no window could be opened, 2 when the requested
 // screenshot could not be written.

@@ -1,5 +1,6 @@
 // The frames a second the window loop waits for: the cap, a menu's idle
-// rate once the player stops, and nothing when uncapped.
+// rate once the player stops, and nothing when uncapped; and when it lets
+// the 3-D view's scale follow the frame's cost.
 #include <gtest/gtest.h>
 
 #include "backends/run.h"
@@ -37,6 +38,17 @@ TEST(FrameRateLimit, TheCapTheIdleRateAndUncapped) {
       {"uncapped measures the frame", uncapped, calm, false, true, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(FrameRateLimit(c.options, c.time, c.vsync, c.hidden), c.limit) << c.what;
+}
+
+// Dynamic resolution is for the player's window whose swaps do not wait.
+TEST(FrameRateLimit, DynamicResolutionOnlyWhereSwapsDoNotWait) {
+  WindowOptions plain, uncapped, shot;
+  uncapped.uncapped = true;
+  shot.screenshotFile = "end.png";
+  EXPECT_TRUE(WantsDynamicResolution(plain, false));
+  EXPECT_FALSE(WantsDynamicResolution(plain, true)) << "vertical sync";
+  EXPECT_FALSE(WantsDynamicResolution(uncapped, false)) << "a measuring run";
+  EXPECT_FALSE(WantsDynamicResolution(shot, false)) << "a screenshot";
 }
 
 }  // namespace
