@@ -38,7 +38,7 @@ struct Session {
     engine->Frame(kDt);
     window.Render(*engine);
     window.Present();
-    if (DynamicResolution::enabled()) DynamicResolution::AddFrame(window.lastWorkMs());
+    DynamicResolution::AddFrame(window.lastWorkMs());  // nothing while it is off
   }
 };
 

@@ -88,11 +88,9 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
   }
   DynamicResolution::SetEnabled(false);
   const FrameStatsSnapshot last = FrameStats::Last();
-  std::string figures = FrameStats::Lines(last);
+  std::string figures = window.StatsLines(last);
   for (char& c : figures)
     if (c == '\n') c = ';';
-  const Render3d::Stats& view = window.render3d().stats();
-  if (view.viewWidth > 0) figures += "; 3-D view " + std::to_string(view.viewWidth) + "x" + std::to_string(view.viewHeight);
   Log::Info("window: last second: " + figures);
   if (frames > 0)
     Log::Info("window: " + std::to_string(frames) + " frames, " +

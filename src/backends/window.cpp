@@ -333,11 +333,7 @@ void Window::Render(Engine& engine) {
   ui_.Build(engine, batch_);
   if (overlay_) {
     const float size = std::clamp(drawH_ / 45.0f, 12.0f, 28.0f);
-    // The 3-D view's size shows where dynamic resolution has taken it.
-    const Render3d::Stats& view = render3d_.stats();
-    std::string lines = FrameStats::Lines(FrameStats::Last());
-    if (view.viewWidth > 0)
-      lines += "\n3-D view " + std::to_string(view.viewWidth) + "x" + std::to_string(view.viewHeight);
+    const std::string lines = StatsLines(FrameStats::Last());
     // As tall as its lines (about 1.45 font sizes each, and the padding).
     const float rows = 1.0f + static_cast<float>(std::count(lines.begin(), lines.end(), '\n'));
     const float height = size * (rows * 1.45f + 0.8f);
@@ -459,6 +455,14 @@ void Window::ShiftPicture() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, shakeFbo_);
   glBlitFramebuffer(0, 0, drawW_, drawH_, dx, dy, drawW_ + dx, drawH_ + dy, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+std::string Window::StatsLines(const FrameStatsSnapshot& s) const {
+  std::string lines = FrameStats::Lines(s);
+  // The 3-D view's size shows where dynamic resolution has taken it.
+  const Render3d::Stats& view = render3d_.stats();
+  if (view.viewWidth > 0) lines += "\n3-D view " + std::to_string(view.viewWidth) + "x" + std::to_string(view.viewHeight);
+  return lines;
 }
 
 bool Window::minimized() const {

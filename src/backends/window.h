@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/math.h"
+#include "engine/render/frame_stats.h"
 #include "backends/gl_renderer.h"
 #include "backends/gamepad.h"
 #include "backends/render3d.h"
@@ -59,6 +60,8 @@ class Window {
     return e;
   }
   void SetOverlay(bool on) { overlay_ = on; }
+  // The overlay's text: the figures and the size the 3-D view was last drawn at.
+  std::string StatsLines(const FrameStatsSnapshot& s) const;
   bool overlay() const { return overlay_; }
   // Draws the current state again and writes the back buffer as a PNG.
   bool Screenshot(const std::string& pngPath, std::string& error);

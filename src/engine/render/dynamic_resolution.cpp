@@ -47,8 +47,7 @@ void Follow(int level) {
 
 void DynamicResolution::SetEnabled(bool on) {
   g_state.enabled = on;
-  g_state.level = -1;
-  Follow(QualitySettings::GetQualityLevel());
+  Restart();
 }
 
 bool DynamicResolution::enabled() { return g_state.enabled; }
